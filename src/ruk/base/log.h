@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdarg>
+
+namespace ruk
+{
+
+#define RUK_PRINTF_LIKE(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
+
+// The engine's only diagnostic channel. Every call writes one whole line
+// (prefix, ": ", message) with a single write, so lines from the main and
+// the game thread never interleave. Callers end their formats with "\n".
+class Log
+{
+public:
+    enum Level
+    {
+        DebugLevel = 0,
+        InfoLevel,
+        WarnLevel,
+        ErrorLevel,
+    };
+
+    static void Debug(char const *format, ...) RUK_PRINTF_LIKE(1, 2);
+    static void Info(char const *format, ...) RUK_PRINTF_LIKE(1, 2);
+    static void Warn(char const *format, ...) RUK_PRINTF_LIKE(1, 2);
+    static void Error(char const *format, ...) RUK_PRINTF_LIKE(1, 2);
+
+    static void Write(Level level, char const *format, va_list args);
+};
+
+} // namespace ruk

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace ruk
+{
+
+// Opens SDL with an OpenGL window, audio, the Ticker and the input
+// entities. Never returns on failure: it exits the process with status 1.
+class SdlApp
+{
+public:
+    SdlApp(int width, int height);
+    virtual ~SdlApp();
+
+    SdlApp(SdlApp const &) = delete;
+    SdlApp &operator=(SdlApp const &) = delete;
+};
+
+} // namespace ruk
