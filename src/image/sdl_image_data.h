@@ -1,0 +1,27 @@
+#pragma once
+
+#include "image/image.h"
+
+struct SDL_Surface;
+
+namespace ruk
+{
+
+// Decodes through SDL_image. Pixels always come out as R, G, B, A bytes:
+// surfaces in any other layout are converted once after loading.
+class SdlImageData : public ImageData
+{
+public:
+    static ImageData *Create(char const *path);
+
+    ~SdlImageData() override;
+
+    bool Open(char const *path) override;
+    bool Close() override;
+    uint8_t *GetData() const override;
+
+private:
+    SDL_Surface *m_img = nullptr;
+};
+
+} // namespace ruk
