@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "luascript.h"
 #include "sdlapp.h"
 #include "ticker.h"
 
@@ -10,7 +11,8 @@ namespace ruk
 
 Application::Application(int width, int height) : m_data(new SdlApp(width, height))
 {
-    // The start-up script "lua/init.lua" runs here.
+    // Optional: without the script the program runs the same.
+    ExecLuaFile("lua/init.lua");
 }
 
 Application::~Application()

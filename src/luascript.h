@@ -1,0 +1,31 @@
+#pragma once
+
+struct lua_State;
+
+namespace ruk
+{
+
+// Loader results; 7 is what Lua itself uses for an unreadable file.
+enum LuaFileStatus
+{
+    LuaFileOk = 0,      // found, compiled and ran
+    LuaFileFailed = 1,  // found, but did not compile or raised an error
+    LuaFileMissing = 7, // no readable candidate, or no usable name
+};
+
+// The one interpreter of the process, created before main() with the
+// base, package, coroutine, table, string, bit32, math and debug
+// libraries (no io, no os) and with "dofile" looking files up in the data
+// directories. Main thread only.
+lua_State *LuaState();
+
+// Runs the file named by the only value on the stack, tried in every data
+// directory in order, and removes that value. Returns a LuaFileStatus.
+// Compile and run errors are logged; nothing is thrown past the caller.
+int LuaDoFile(lua_State *state);
+
+// Runs name (relative to the data directories) in the process-wide state;
+// true when it was found and ran without error.
+bool ExecLuaFile(char const *name);
+
+} // namespace ruk
