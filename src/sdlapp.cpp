@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <cstdlib>
 
+#include "gpu/video.h"
 #include "ruk/base/log.h"
 #include "ticker.h"
 
@@ -38,8 +39,7 @@ SdlApp::SdlApp(int width, int height)
     // Starts the game thread, which computes the first game tick at once.
     Ticker::Setup(30);
 
-    // Video set-up with the surface's real size plugs in here.
-    (void)video;
+    Video::Setup(video->w, video->h);
 
     // The result is ignored: without audio, samples load and play silently.
     Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024);
