@@ -1,0 +1,29 @@
+#pragma once
+
+// Geometric checks shared by the mesh tests.
+
+#include <gtest/gtest.h>
+
+#include "easymesh/easymesh.h"
+
+namespace ruk_test
+{
+
+// Every index names an existing vertex and the index count is whole
+// triangles.
+::testing::AssertionResult IndicesInRange(ruk::EasyMesh const &mesh);
+
+// Every triangle from index `first` on, wound as stored, faces away from
+// `centre`: its face normal points the same way as centroid - centre.
+// Degenerate triangles (zero area) are skipped.
+::testing::AssertionResult FacesPointAway(ruk::EasyMesh const &mesh, ruk::vec3 centre,
+                                          int first = 0);
+
+// The face normal of triangle t (indices 3t .. 3t + 2), from the winding.
+ruk::vec3 FaceNormal(ruk::EasyMesh const &mesh, int t);
+
+// A vertex's position, normal, colour or texture pairs as text, for
+// readable failures.
+std::string Describe(ruk::vec3 v);
+
+} // namespace ruk_test
