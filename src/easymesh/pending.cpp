@@ -9,12 +9,6 @@
 namespace ruk
 {
 
-bool EasyMesh::Compile(char const *command)
-{
-    Log::Error("EasyMesh: Compile is not implemented (source: %s)\n", command);
-    return false;
-}
-
 void EasyMesh::ConvertForGpu()
 {
     Log::Error("EasyMesh: ConvertForGpu is not implemented\n");
