@@ -2,6 +2,7 @@
 // diameter at y = -h/2 to the top diameter at y = +h/2, optionally capped.
 
 #include <algorithm>
+#include <cmath>
 
 #include "easymesh/easymesh.h"
 
@@ -28,10 +29,15 @@ void EasyMesh::AppendCylinder(int nsides, float height, float d1, float d2, int 
     vec2 uv1(0.f, 0.f), uv2(0.f, 1.f);
     float step = 1.f / (float)n;
 
-    // The outward slant normal of the side from (r1, -h/2) to (r2, +h/2):
-    // the generator's direction (r2 - r1, h) turned by a right angle. A flat
-    // ring (h = 0) faces straight up or down; a point has no normal.
-    vec3 nrm = height < 0.f ? vec3(-height, r2 - r1, 0.f) : vec3(height, r1 - r2, 0.f);
+    // The exact outward normal of the slanted side from (r1, -h/2) to
+    // (r2, +h/2): its generator (r2 - r1, h) turned by a right angle. A
+    // faceted side is flat: across the middle of a face both radii shrink by
+    // cos(180 / n), and so does the slope. A flat ring (h = 0) faces straight
+    // up or down; a point has no normal.
+    float slope = r1 - r2;
+    if (!smooth)
+        slope *= std::cos(F_PI / (float)n);
+    vec3 nrm = height < 0.f ? vec3(-height, -slope, 0.f) : vec3(height, slope, 0.f);
     if (!smooth)
         nrm = mat3::rotate(180.f / (float)n, 0.f, 1.f, 0.f) * nrm; // middle of the first face
     nrm = normalize(nrm);

@@ -22,6 +22,15 @@ namespace ruk_test
 // The face normal of triangle t (indices 3t .. 3t + 2), from the winding.
 ruk::vec3 FaceNormal(ruk::EasyMesh const &mesh, int t);
 
+// The volume enclosed by the triangles from index `first` on, positive
+// when a closed surface is wound to face outwards.
+float SignedVolume(ruk::EasyMesh const &mesh, int first = 0);
+
+// Every edge (compared by corner positions, within 1e-4) of the triangles
+// from index `first` on is met once in each direction: the surface is
+// closed and consistently wound. Degenerate triangles are skipped.
+::testing::AssertionResult Watertight(ruk::EasyMesh const &mesh, int first = 0);
+
 // A vertex's position, normal, colour or texture pairs as text, for
 // readable failures.
 std::string Describe(ruk::vec3 v);
