@@ -3,15 +3,41 @@
 namespace ruk
 {
 
-// Placeholder for the scheduler: with no entity runtime yet there is
-// never anything alive, so the main loop ends at once.
+class Entity;
+
+// The process-wide scheduler. It owns every Entity from registration to
+// deletion and runs the frame: the game ticks of all entities on its game
+// thread, then their draw ticks on the main thread, strictly alternating,
+// with the game thread computing frame N + 1 while the main thread swaps
+// and waits for the pacing deadline of frame N.
 class Ticker
 {
 public:
+    // Called by the Entity constructor, on whichever thread creates it: the
+    // Ticker holds the new entity's one reference (it is autoreleased) until
+    // someone takes it over with Ref.
+    static void Register(Entity *entity);
+    // Takes a reference; the first Ref of a new entity takes over the one
+    // the Ticker held.
+    static void Ref(Entity *entity);
+    // Drops a reference and returns the new count. At 0 the entity is
+    // scheduled at the next collection pass and deleted at the one after.
+    static int Unref(Entity *entity);
+
+    // Starts the game and disk threads and the first game tick; fps 0 runs
+    // frames without pacing.
     static void Setup(float fps);
+    // The main thread's frame: waits for the game tick, runs the draw ticks,
+    // releases the next game tick and paces the frame.
     static void DrawFrame();
+    // True when no entity is alive.
     static bool IsFinished();
+    // Starts the shutdown: drops every autorelease reference; entities still
+    // referenced later are poked. Call it from a draw tick.
     static void RequestQuit();
+
+    // The scheduler's state, private to ticker.cpp.
+    struct Data;
 };
 
 } // namespace ruk
