@@ -48,11 +48,11 @@ def main():
     write_png("pad300x200.png", 300, 200, 4,
               lambda x, y: ((x & 255) | 1, y | 1, (x >> 8) + 1, 255))
 
-    # A quarter of a second of a 440 Hz tone in the audio device's format.
+    # One second of a 440 Hz tone in the audio device's format.
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "beep.wav")
         subprocess.run(["sox", "-n", "-r", "22050", "-c", "2", "-b", "16", wav,
-                        "synth", "0.25", "sine", "440", "vol", "0.5"], check=True)
+                        "synth", "1", "sine", "440", "vol", "0.5"], check=True)
         subprocess.run(["oggenc", "-Q", "-q", "0", "--discard-comments", "-o",
                         os.path.join(DATA, "beep.ogg"), wav], check=True)
 

@@ -1,0 +1,44 @@
+#include "camera.h"
+
+namespace ruk
+{
+
+Camera::Camera()
+{
+    // Cameras and lights tick ahead of ordinary entities in both passes.
+    m_gamegroup = 0;
+    m_drawgroup = 7;
+
+    SetProjection(mat4::perspective(45.0f, 800.0f, 600.0f, -1000.0f, 1000.0f));
+    SetView(mat4::lookat(vec3(0, 50, 50), vec3(0, 0, 0), vec3(0, 1, 0)));
+}
+
+Camera::~Camera() {}
+
+char const *Camera::Name()
+{
+    return "<camera>";
+}
+
+void Camera::SetView(mat4 const &view)
+{
+    m_view = view;
+    m_position = inverse(view)[3].xyz();
+}
+
+mat4 Camera::GetView() const
+{
+    return m_view;
+}
+
+void Camera::SetProjection(mat4 const &proj)
+{
+    m_proj = proj;
+}
+
+mat4 Camera::GetProjection() const
+{
+    return m_proj;
+}
+
+} // namespace ruk

@@ -1,0 +1,299 @@
+#include "tileset.h"
+
+#include <GL/glew.h>
+#include <cstring>
+#include <mutex>
+
+#include "dict.h"
+#include "image/image.h"
+#include "ruk/base/array.h"
+#include "ruk/base/log.h"
+#include "ruk/base/string.h"
+#include "ticker.h"
+
+namespace ruk
+{
+
+namespace
+{
+
+struct Texture
+{
+    int width, height;
+    int format;
+    GLuint name;
+    GLenum internal_format, transfer_format, type;
+    int bytes;
+};
+
+// How each PixelFormat code reaches OpenGL.
+struct Upload
+{
+    GLenum internal_format, transfer_format, type;
+    int bytes;
+} const uploads[] = {
+    { 0, 0, 0, 0 },
+    { GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE, 3 },
+    { GL_RGBA8, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, 4 },
+    { GL_RGBA8, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, 4 },
+    { GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4 },
+    { GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1 },
+};
+
+Texture *CreateTexture(int width, int height, int format)
+{
+    int code = format < 0 ? 0 : format > 5 ? 5 : format;
+    Upload const &u = uploads[code];
+    Texture *t = new Texture{ width, height, format, 0, u.internal_format, u.transfer_format,
+                              u.type, u.bytes };
+    glGenTextures(1, &t->name);
+    glBindTexture(GL_TEXTURE_2D, t->name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    return t;
+}
+
+// The smallest power of two not below n, for n >= 1; 0 for 0.
+int NextPowerOfTwo(int n)
+{
+    int64_t v = (int64_t)n - 1;
+    v |= v >> 16;
+    v |= v >> 8;
+    v |= v >> 4;
+    v |= v >> 2;
+    v |= v >> 1;
+    return (int)(uint32_t)v + 1;
+}
+
+// Texture names of destroyed tile sets, waiting for the main thread.
+std::mutex released_lock;
+Array<GLuint> released_textures;
+
+Dict &TileSetDict()
+{
+    static Dict dict;
+    return dict;
+}
+
+} // namespace
+
+struct TileSetData
+{
+    struct Tile
+    {
+        ibox2 pixels;
+        box2 texcoords;
+    };
+
+    String name;
+    Array<Tile> tiles;
+    ivec2 isize, tsize;
+    Image *img = nullptr;
+    Texture *texture = nullptr;
+};
+
+TileSet::TileSet(char const *path) : m_data(new TileSetData())
+{
+    m_data->name = String("<tileset> ") + String(path);
+    m_data->img = Image::Create(path);
+    m_data->isize = m_data->img->GetSize();
+    m_data->tsize = ivec2(NextPowerOfTwo(m_data->isize.x), NextPowerOfTwo(m_data->isize.y));
+
+    m_drawgroup = 5;
+}
+
+TileSet::~TileSet()
+{
+    // The Ticker never draws a tile set again once it is scheduled for
+    // destruction, so whatever it still holds is given back here.
+    if (m_data->img)
+        Image::Destroy(m_data->img);
+    if (m_data->texture)
+    {
+        std::lock_guard<std::mutex> guard(released_lock);
+        released_textures.Push(m_data->texture->name);
+        delete m_data->texture;
+    }
+    delete m_data;
+}
+
+void TileSet::DeleteReleasedTextures()
+{
+    Array<GLuint> names;
+    {
+        std::lock_guard<std::mutex> guard(released_lock);
+        if (!released_textures.Count())
+            return;
+        names = released_textures;
+        released_textures.Clear();
+    }
+    glDeleteTextures(names.Count(), names.Data());
+}
+
+char const *TileSet::Name()
+{
+    return m_data->name.C();
+}
+
+void TileSet::DrawTick(float seconds)
+{
+    Entity::DrawTick(seconds);
+
+    if (!m_data->img)
+        return;
+
+    PixelFormat format = m_data->img->GetFormat();
+    int b = format == PixelFormat::RGB_8 ? 3 : (int)format == 5 ? 1 : 4;
+    ivec2 isize = m_data->isize, tsize = m_data->tsize;
+
+    uint8_t *pixels = m_data->img->Lock();
+    uint8_t *padded = nullptr;
+    if (tsize != isize)
+    {
+        // Each image row goes to the start of a texture row; the rest of
+        // the texture is cleared so that nothing stray bleeds in.
+        size_t row = (size_t)isize.x * b, stride = (size_t)tsize.x * b;
+        padded = new uint8_t[stride * tsize.y]();
+        for (int y = 0; y < isize.y; ++y)
+            memcpy(padded + y * stride, pixels + y * row, row);
+        pixels = padded;
+    }
+
+    Texture *t = CreateTexture(tsize.x, tsize.y, (int)format);
+    glTexImage2D(GL_TEXTURE_2D, 0, t->internal_format, tsize.x, tsize.y, 0, t->transfer_format,
+                 t->type, pixels);
+    m_data->texture = t;
+
+    delete[] padded;
+    Image::Destroy(m_data->img);
+    m_data->img = nullptr;
+}
+
+int TileSet::AddTile(ibox2 rect)
+{
+    float tw = (float)m_data->tsize.x, th = (float)m_data->tsize.y;
+    box2 uv(rect.A.x / tw, rect.A.y / th, rect.B.x / tw, rect.B.y / th);
+    m_data->tiles.Push(TileSetData::Tile{ rect, uv });
+    return m_data->tiles.Count() - 1;
+}
+
+int TileSet::TileCount() const
+{
+    return m_data->tiles.Count();
+}
+
+ibox2 TileSet::GetTilePixels(int id) const
+{
+    return m_data->tiles[id].pixels;
+}
+
+box2 TileSet::GetTileTexCoords(int id) const
+{
+    return m_data->tiles[id].texcoords;
+}
+
+ivec2 TileSet::GetImageSize() const
+{
+    return m_data->isize;
+}
+
+ivec2 TileSet::GetTextureSize() const
+{
+    return m_data->tsize;
+}
+
+uint32_t TileSet::GetTexture() const
+{
+    return m_data->texture ? m_data->texture->name : 0;
+}
+
+bool TileSet::IsReady() const
+{
+    return m_data->texture && !m_data->img;
+}
+
+void TileSet::Bind()
+{
+    if (!IsReady())
+        return;
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, m_data->texture->name);
+}
+
+void TileSet::BlitTile(int id, vec3 pos, int o, vec2 scale, vec3 *positions, vec2 *texcoords)
+{
+    TileSetData::Tile const &tile = m_data->tiles[id];
+    ibox2 const &r = tile.pixels;
+    box2 const &uv = tile.texcoords;
+    float du = uv.B.x - uv.A.x, dv = uv.B.y - uv.A.y;
+
+    int dx = (int)((r.B.x - r.A.x) * scale.x);
+    float h = (r.B.y - r.A.y) * scale.y;
+    int dy = o ? 0 : (int)h;
+    int dz = o ? (int)h : 0;
+
+    float x = pos.x, u = uv.A.x;
+    if (scale.x * scale.y < 0.0f)
+    {
+        x += dx;
+        dx = -dx;
+        u += du;
+        du = -du;
+    }
+
+    // Stay 1/128 of the tile inside its rectangle, so nearest sampling at
+    // the edges never picks up the neighbouring tile.
+    float u1 = u + du * 0.0078125f, u2 = u1 + du * 0.984375f;
+    float v1 = uv.A.y + dv * 0.0078125f, v2 = v1 + dv * 0.984375f;
+
+    if (!IsReady())
+    {
+        for (int i = 0; i < 6; ++i)
+        {
+            positions[i] = vec3(0, 0, 0);
+            texcoords[i] = vec2(0, 0);
+        }
+        return;
+    }
+
+    float x1 = x + dx, y1 = pos.y + dy, z1 = pos.z + dz;
+    positions[0] = vec3(x1, y1, z1);
+    positions[1] = vec3(x, y1, z1);
+    positions[2] = vec3(x1, pos.y, pos.z);
+    positions[3] = vec3(x1, pos.y, pos.z);
+    positions[4] = vec3(x, y1, z1);
+    positions[5] = vec3(x, pos.y, pos.z);
+    texcoords[0] = vec2(u2, v1);
+    texcoords[1] = vec2(u1, v1);
+    texcoords[2] = vec2(u2, v2);
+    texcoords[3] = vec2(u2, v2);
+    texcoords[4] = vec2(u1, v1);
+    texcoords[5] = vec2(u1, v2);
+}
+
+TileSet *RegisterTileSet(char const *path)
+{
+    Dict &dict = TileSetDict();
+    int id = dict.MakeSlot(path);
+    TileSet *tileset = static_cast<TileSet *>(dict.GetEntity(id));
+    if (!tileset)
+    {
+        tileset = new TileSet(path);
+        dict.SetEntity(id, tileset);
+    }
+    return tileset;
+}
+
+void DeregisterTileSet(TileSet *tileset)
+{
+    Dict &dict = TileSetDict();
+    for (int id = 0; id < dict.Count(); ++id)
+        if (dict.GetEntity(id) == tileset)
+        {
+            dict.RemoveSlot(id);
+            return;
+        }
+    Log::Error("removing unregistered entity %p (%s)\n", (void *)tileset, tileset->Name());
+}
+
+} // namespace ruk

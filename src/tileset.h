@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+#include "entity.h"
+#include "ruk/base/vector.h"
+
+namespace ruk
+{
+
+struct TileSetData;
+
+// A texture atlas: one picture file as one OpenGL texture, cut into tiles.
+// The constructor only decodes the file; the first draw tick, on the thread
+// that owns the OpenGL context, uploads it as a power-of-two texture.
+class TileSet : public Entity
+{
+public:
+    explicit TileSet(char const *path);
+    ~TileSet() override;
+
+    char const *Name() override;
+
+    // Adds the pixel rectangle rect as a tile; returns its id.
+    int AddTile(ibox2 rect);
+    int TileCount() const;
+    ibox2 GetTilePixels(int id) const;
+    box2 GetTileTexCoords(int id) const;
+
+    ivec2 GetImageSize() const;
+    ivec2 GetTextureSize() const;
+    // The texture's GL name, 0 until the tile set is ready.
+    uint32_t GetTexture() const;
+    // Ready: uploaded, and the decoded picture given back.
+    bool IsReady() const;
+
+    // Enables texturing and binds the texture once ready; else nothing.
+    void Bind();
+
+    // Writes the two triangles (six positions, six texture coordinates)
+    // that draw tile id at pos with the given scale. o = 0 stands the tile
+    // in the xy plane, any other value lays it in the xz plane. A negative
+    // scale product mirrors the tile. Before the upload the twelve values
+    // are all zero, an invisible tile.
+    void BlitTile(int id, vec3 pos, int o, vec2 scale, vec3 *positions, vec2 *texcoords);
+
+    // Deletes the textures of tile sets destroyed since the last call.
+    // Destruction happens on the game thread, which must not touch OpenGL,
+    // so the names wait here for the main thread (the scene calls this at
+    // the start of every draw frame).
+    static void DeleteReleasedTextures();
+
+protected:
+    void DrawTick(float seconds) override;
+
+private:
+    TileSetData *m_data;
+};
+
+// The tile-set dictionary: every owner of the same file (in any letter
+// case) shares one TileSet. Each registration holds one reference, which
+// DeregisterTileSet gives back.
+TileSet *RegisterTileSet(char const *path);
+void DeregisterTileSet(TileSet *tileset);
+
+} // namespace ruk

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "entity.h"
+#include "ruk/base/quat.h"
+#include "ruk/base/vector.h"
+
+namespace ruk
+{
+
+// An entity with a place in the 3D world. Only m_position is used by the
+// renderer; the other fields are kept for the entity's owner.
+class WorldEntity : public Entity
+{
+public:
+    WorldEntity();
+    ~WorldEntity() override;
+
+    char const *Name() override;
+
+    vec3 m_position = vec3(0, 0, 0);
+    vec3 m_velocity = vec3(0, 0, 0);
+    quat m_rotation = quat(1, 0, 0, 0);
+    vec3 m_rotation_velocity = vec3(0, 0, 0);
+    vec3 m_bbox[2];
+    int32_t m_mousebuttons[5] = {};
+    int32_t m_pressed[3] = {};
+};
+
+} // namespace ruk
