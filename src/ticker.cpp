@@ -66,7 +66,8 @@ struct Ticker::Data
     // Read by the main loop while the game thread deletes entities; the
     // release on each decrement publishes the destructor's work.
     std::atomic<int32_t> m_nentities{ 0 };
-    int32_t m_frame = 0;
+    // Written by the game thread; RequestQuit reads it on the main thread.
+    std::atomic<int32_t> m_frame{ 0 };
     Timer m_timer;
     std::atomic<float> m_deltatime{ 0.0f };
     // Measured game time minus nominal frame time: positive while late.
@@ -82,9 +83,10 @@ struct Ticker::Data
     // taken from the draw-tick queue (main thread only).
     int m_pending = 0;
 
-    // Set by RequestQuit from a draw tick, while the game thread waits.
-    int m_quitting = 0;
-    int32_t m_quitframe = 0;
+    // Set by RequestQuit, normally from a draw tick while the game thread
+    // waits; atomic so that a call from elsewhere is still well defined.
+    std::atomic<int32_t> m_quitting{ 0 };
+    std::atomic<int32_t> m_quitframe{ 0 };
     int32_t m_quitdelay = 20;
     int32_t m_panic = 0;
 };
@@ -101,7 +103,7 @@ Ticker::Data::~Data()
     int32_t count = m_nentities.load(std::memory_order_acquire);
     ASSERT(count == 0, "still %i entities in ticker\n", count);
     ASSERT(m_autocount == 0, "still %i autoreleased entities\n", m_autocount);
-    Log::Debug("%i frames required to quit\n", m_frame - m_quitframe);
+    Log::Debug("%i frames required to quit\n", m_frame.load() - m_quitframe.load());
 
     m_gametick.Push(0);
     m_diskjob.Push(0);
@@ -198,7 +200,7 @@ void Ticker::Data::HandOff()
 
 void Ticker::Data::GameTick()
 {
-    ++data.m_frame;
+    int32_t frame = data.m_frame.fetch_add(1, std::memory_order_relaxed) + 1;
 
     // The game thread's own random sequence advances by four every frame.
     for (int i = 0; i < 4; ++i)
@@ -215,7 +217,8 @@ void Ticker::Data::GameTick()
     }
     data.m_deltatime.store(delta, std::memory_order_relaxed);
 
-    if (data.m_quitting && (data.m_frame - data.m_quitframe) % data.m_quitdelay == 0)
+    if (data.m_quitting.load(std::memory_order_relaxed) &&
+        (frame - data.m_quitframe.load(std::memory_order_relaxed)) % data.m_quitdelay == 0)
         Poke();
 
     Collect();
@@ -393,8 +396,8 @@ void Ticker::RequestQuit()
         }
         data.m_autorelease = nullptr;
     }
-    data.m_quitframe = data.m_frame;
-    data.m_quitting = 1;
+    data.m_quitframe.store(data.m_frame.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    data.m_quitting.store(1, std::memory_order_relaxed);
 }
 
 } // namespace ruk

@@ -138,7 +138,7 @@ TEST_P(DictNames, LeadingTagIsSkipped)
     EXPECT_TRUE(QuitTicker());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DictNames,
+INSTANTIATE_TEST_SUITE_P(Dict, DictNames,
                          testing::Values(NameCase{ "<sample> a.ogg", "a.ogg", true },
                                          NameCase{ "<sample> a.ogg", "<sample> a.ogg", false },
                                          NameCase{ "<tag>>>   b.ogg", "B.ogg", true },

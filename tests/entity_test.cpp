@@ -115,7 +115,7 @@ TEST_P(RefUnlinks, OnlyThatEntityFromTheAutoreleaseList)
     EXPECT_TRUE(QuitTicker());
 }
 
-INSTANTIATE_TEST_SUITE_P(AtEachPosition, RefUnlinks, testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Entity, RefUnlinks, testing::Values(0, 1, 2));
 
 TEST(EntityDeathTest, ReferenceMisuseStopsWithItsMessage)
 {
@@ -191,7 +191,7 @@ TEST_P(MissedSuperTick, IsLoggedEveryFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    GameAndDraw, MissedSuperTick,
+    Entity, MissedSuperTick,
     testing::Values(SkipCase{ true, false, "missed super game tick" },
                     SkipCase{ false, true, "missed super draw tick" }),
     [](testing::TestParamInfo<SkipCase> const &info) {

@@ -18,3 +18,10 @@ if [ -z "${DISPLAY:-}" ]; then
   run=(xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "${run[@]}")
 fi
 "${run[@]}"
+
+# The entity runtime's tests once more under ThreadSanitizer: the game and
+# the main thread must share nothing unordered.
+cmake -G Ninja -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUK_SANITIZE=thread \
+  -DRUK_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/tsan --target entity_test ticker_test dict_test
+ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" --no-tests=error -R '^(Entity|Ticker|Dict)'
