@@ -73,6 +73,9 @@ struct Ticker::Data
     // Measured game time minus nominal frame time: positive while late.
     std::atomic<float> m_bias{ 0.0f };
     float m_fps = 0.0f;
+    // When positive, every game tick lasts exactly this long and frames
+    // are not paced (offline capture).
+    float m_fixedstep = 0.0f;
 
     Thread *m_gamethread = nullptr;
     Thread *m_diskthread = nullptr;
@@ -213,6 +216,11 @@ void Ticker::Data::GameTick()
         // A stall: game time advances by 1/15 s at most, and the pacing
         // schedule restarts from here.
         delta = max_delta;
+        data.m_bias.store(0.0f, std::memory_order_relaxed);
+    }
+    if (data.m_fixedstep > 0.0f)
+    {
+        delta = data.m_fixedstep;
         data.m_bias.store(0.0f, std::memory_order_relaxed);
     }
     data.m_deltatime.store(delta, std::memory_order_relaxed);
@@ -369,6 +377,8 @@ void Ticker::DrawFrame()
     data.m_gametick.Push(1);
     ++data.m_pending;
 
+    if (data.m_fixedstep > 0.0f)
+        return;
     float frametime = data.m_fps != 0.0f ? 1.0f / data.m_fps : 0.0f;
     float bias = data.m_bias.load(std::memory_order_relaxed);
     if (frametime > bias + 0.2f)
@@ -376,6 +386,12 @@ void Ticker::DrawFrame()
     if (bias < frametime)
         data.m_timer.Wait(frametime - bias); // from the start of that game tick
     Add(data.m_bias, -frametime);
+}
+
+void Ticker::UseFixedStep(float seconds)
+{
+    ASSERT(!data.m_gamethread);
+    data.m_fixedstep = seconds;
 }
 
 bool Ticker::IsFinished()

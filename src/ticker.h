@@ -27,6 +27,9 @@ public:
     // Starts the game and disk threads and the first game tick; fps 0 runs
     // frames without pacing.
     static void Setup(float fps);
+    // Before Setup: every game tick then lasts exactly `seconds` and frames
+    // run as fast as they can, so a run is the same whatever the machine.
+    static void UseFixedStep(float seconds);
     // The main thread's frame: waits for the game tick, runs the draw ticks,
     // releases the next game tick and paces the frame.
     static void DrawFrame();
