@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -401,6 +402,72 @@ TEST(EasyMeshJitter, OneDrawPerDistinctPointInOrder)
         EXPECT_EQ(moved[i], p * factors[k]) << "vertex " << i;
     }
     EXPECT_EQ(leaders.size(), 8u);
+}
+
+// The welding rule, written out plainly: each vertex welds to the first
+// earlier leader within 0.1 on every axis.
+std::vector<int> ReferenceWeld(std::vector<vec3> const &p)
+{
+    std::vector<int> weld(p.size(), -1);
+    for (size_t i = 1; i < p.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (weld[j] < 0 && std::fabs(p[i].x - p[j].x) <= 0.1f
+                && std::fabs(p[i].y - p[j].y) <= 0.1f && std::fabs(p[i].z - p[j].z) <= 0.1f)
+            {
+                weld[i] = (int)j;
+                break;
+            }
+    return weld;
+}
+
+TEST(EasyMeshJitter, MatchesThePlainWeldRule)
+{
+    // Points on a 0.05 lattice (many pairs exactly at the 0.1 bound, chains
+    // of near neighbours), a few far out and a few not finite.
+    std::vector<vec3> points;
+    for (int i = 0; i < 3000; ++i)
+        points.push_back(vec3((float)(ruk::rand() % 13) * 0.05f - 0.3f,
+                              (float)(ruk::rand() % 11) * 0.05f + 0.7f,
+                              (float)(ruk::rand() % 7) * 0.05f));
+    for (float far : { 1e6f, 1e6f + 0.05f, 131071.95f, 131072.02f, -1e30f })
+        points.push_back(vec3(far, 1, 0));
+    points.push_back(vec3(NAN, 0, 0));
+    points.push_back(vec3(INFINITY, 0, 0));
+    std::vector<int> weld = ReferenceWeld(points);
+
+    std::vector<vec3> moved;
+    std::thread([&] {
+        EasyMesh mesh;
+        mesh.PushVertex(vec3(5, 5, 5)); // before the range: untouched
+        mesh.MeshOpen();
+        for (vec3 p : points)
+            mesh.PushVertex(p);
+        mesh.RadialJitter(0.5f);
+        EXPECT_EQ(mesh.Vertices()[0].position, vec3(5, 5, 5));
+        for (int i = 1; i < mesh.VertexCount(); ++i)
+            moved.push_back(mesh.Vertices()[i].position);
+    }).join();
+    std::vector<float> factors;
+    std::thread([&] {
+        for (size_t i = 0; i < points.size(); ++i)
+            factors.push_back((float)ruk::rand() * (1.f / 32767.f) * 0.5f + 1.f);
+    }).join();
+
+    std::vector<int> rank(points.size(), -1);
+    int leaders = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        int leader = weld[i] < 0 ? (int)i : weld[i];
+        if (weld[i] < 0)
+            rank[i] = leaders++;
+        vec3 expected = points[leader] * factors[rank[leader]];
+        if (std::isnan(expected.x))
+            EXPECT_TRUE(std::isnan(moved[i].x)) << "vertex " << i;
+        else
+            EXPECT_EQ(moved[i], expected) << "vertex " << i << " at " << Describe(points[i]);
+    }
+    EXPECT_GT(leaders, 50);
+    EXPECT_LT(leaders, 1000);
 }
 
 TEST(EasyMeshJitter, ZeroRadiusOnlyRecomputesNormals)

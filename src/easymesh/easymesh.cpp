@@ -15,15 +15,16 @@ namespace
 // of 65,536 vertices needs more than a few hundred thousand indices.
 constexpr int64_t MaxIndices = int64_t(1) << 24;
 
-// Grows a list to hold `count` elements, by at least the array's own growth
-// step so that many small reservations stay linear overall.
+// Grows a list to hold `count` (at most `limit`) elements. Doubling, from a
+// first block of a thousand, keeps many small additions linear and makes
+// few large moves for lists that end near the limit.
 template <typename T>
-void ReserveFor(Array<T> &list, int64_t count)
+void ReserveFor(Array<T> &list, int64_t count, int64_t limit)
 {
     if (count <= list.Reserved())
         return;
-    int64_t step = (int64_t)list.Reserved() * 13 / 8 + 8;
-    list.Reserve((int)std::min(std::max(count, step), MaxIndices));
+    int64_t grown = std::max<int64_t>(2 * (int64_t)list.Reserved(), 1024);
+    list.Reserve((int)std::min(std::max(count, grown), limit));
 }
 
 } // namespace
@@ -68,8 +69,8 @@ bool EasyMesh::MakeRoom(int64_t vertices, int64_t indices, char const *what)
         m_failed = true;
         return false;
     }
-    ReserveFor(m_vert, vneed);
-    ReserveFor(m_indices, ineed);
+    ReserveFor(m_vert, vneed, MaxVertices);
+    ReserveFor(m_indices, ineed, MaxIndices);
     return true;
 }
 

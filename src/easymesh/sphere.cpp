@@ -100,22 +100,33 @@ void EasyMesh::AppendCapsule(int ndivisions, float height, float diameter)
         PushTriangle(0, 2, 1, m_vert.Count() - 3);
     };
 
+    // Each lattice point of a face is projected once and shared by the
+    // cells around it (every cell takes its own copy, as the seam fix-up
+    // edits them).
+    Array<SpherePoint> lattice;
+    lattice.Reserve((n + 1) * (n + 2) / 2);
     for (auto const &face : IcosahedronFaces)
     {
         vec3 A = base[face[0]], B = base[face[1]], C = base[face[2]];
         vec3 e1 = (B - A) * inv, e2 = (C - A) * inv;
+        lattice.Clear();
+        for (int row = 0; row <= n; ++row)
+            for (int col = 0; col <= n - row; ++col)
+                lattice.Push(make_point(A + e1 * (float)row + e2 * (float)col));
+        // Row r of the lattice starts at r (2n + 3 - r) / 2.
+        auto point = [&](int row, int col) { return lattice[row * (2 * n + 3 - row) / 2 + col]; };
+
         for (int row = 0, ncells = n + 1; row <= n; ++row, --ncells)
         {
             // The last cell of a row makes no triangle.
             for (int col = 0; col < ncells - 1; ++col)
             {
-                vec3 q0 = A + e1 * (float)row + e2 * (float)col;
-                SpherePoint p0 = make_point(q0);
-                SpherePoint p1 = make_point(q0 + e1);
-                SpherePoint p2 = make_point(q0 + e2);
+                SpherePoint p0 = point(row, col);
+                SpherePoint p1 = point(row + 1, col);
+                SpherePoint p2 = point(row, col + 1);
                 if (col < ncells - 2)
                 {
-                    SpherePoint p3 = make_point(q0 + e1 + e2);
+                    SpherePoint p3 = point(row + 1, col + 1);
                     emit(p1, p3, p2);
                 }
                 emit(p0, p1, p2);

@@ -22,6 +22,18 @@ void EasyMesh::AppendTorus(int ndivisions, float diameter1, float diameter2)
     float c = (r1 + r2) * 0.5f; // radius of the tube's centre circle
     float t = (r2 - r1) * 0.5f; // radius of the tube
 
+    // The vertex limit keeps n small enough for a table of the n angles
+    // (both loops step through the same ones).
+    constexpr int MaxSteps = 128;
+    ASSERT(n <= MaxSteps);
+    float cosine[MaxSteps], sine[MaxSteps];
+    for (int k = 0; k < n; ++k)
+    {
+        float angle = (float)k * 2.f * F_PI / (float)n;
+        cosine[k] = std::cos(angle);
+        sine[k] = std::sin(angle);
+    }
+
     // The tube is covered once: n tube steps, u running from 0 to 1.
     for (int i = 0; i < n; ++i)
     {
@@ -31,11 +43,9 @@ void EasyMesh::AppendTorus(int ndivisions, float diameter1, float diameter2)
             for (auto const &kl : corners)
             {
                 int k = kl[0], l = kl[1];
-                float alpha = (float)(k % n) * 2.f * F_PI / (float)n;
-                float beta = (float)(l % n) * 2.f * F_PI / (float)n;
-                float x0 = std::cos(alpha) * t + c;
-                PushVertex(vec3(x0 * std::cos(beta) - std::sin(beta) * 0.f, t * std::sin(alpha),
-                                x0 * std::sin(beta) + std::cos(beta) * 0.f));
+                float x0 = cosine[k % n] * t + c;
+                float cb = cosine[l % n], sb = sine[l % n];
+                PushVertex(vec3(x0 * cb - sb * 0.f, t * sine[k % n], x0 * sb + cb * 0.f));
                 vec2 uv((float)k / (float)n, (float)l / (float)n);
                 SetLastVertexTexCoord(uv);
                 SetLastVertexTexCoord2(uv);
