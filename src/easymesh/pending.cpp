@@ -24,22 +24,4 @@ void EasyMesh::ReleaseGpuData()
 {
 }
 
-void EasyMesh::SplitTriangles(int, SharedPositionTable *)
-{
-    Log::Error("EasyMesh: SplitTriangles is not implemented\n");
-    m_failed = true;
-}
-
-void EasyMesh::SmoothMesh(int, int, int)
-{
-    Log::Error("EasyMesh: SmoothMesh is not implemented\n");
-    m_failed = true;
-}
-
-void EasyMesh::Csg(CsgOperation)
-{
-    Log::Error("EasyMesh: Csg is not implemented\n");
-    m_failed = true;
-}
-
 } // namespace ruk

@@ -1,0 +1,178 @@
+// Constructive solid geometry between the two innermost sub-meshes: A, the
+// triangles the enclosing bracket built before the inner one, and B, those
+// of the inner bracket.
+
+#include <algorithm>
+#include <vector>
+
+#include "easymesh/bsp_tree.h"
+#include "easymesh/easymesh.h"
+
+namespace ruk
+{
+
+namespace
+{
+
+enum class Action
+{
+    Keep,
+    Delete,
+    Turn,
+    TurnCopies,
+};
+
+Action Decide(CsgOperation op, bool operand_b, int cls)
+{
+    bool inside = cls == 0;
+    switch (op)
+    {
+    case CsgOperation::Union:
+        return inside ? Action::Delete : Action::Keep;
+    case CsgOperation::Substract:
+        if (!operand_b)
+            return inside ? Action::Delete : Action::Keep;
+        return inside ? Action::Turn : Action::Delete;
+    case CsgOperation::SubstractLoss:
+        return operand_b || inside ? Action::Delete : Action::Keep;
+    case CsgOperation::And:
+        return inside ? Action::Keep : Action::Delete;
+    case CsgOperation::Xor:
+        return inside ? Action::TurnCopies : Action::Keep;
+    }
+    return Action::Keep;
+}
+
+struct Cut
+{
+    int position; // of the triangle's first index
+    int result; // CutAgainst's
+    Array<CutVertex> vertices;
+    Array<CutTriangle> pieces;
+};
+
+} // namespace
+
+void EasyMesh::Csg(CsgOperation op)
+{
+    if (HasFailed())
+        return;
+
+    int const cursors = m_cursors.Count();
+    int const b_start = Cursor().index_start;
+    int const a_start = cursors > 1 ? m_cursors[cursors - 2].index_start : 0;
+    int const end = IndexCount();
+
+    auto corner = [&](int o, int k) { return m_vert[m_indices[o + k]].position; };
+
+    BspTree tree[2];
+    for (int o = a_start; o + 2 < b_start; o += 3)
+        tree[0].AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
+    for (int o = b_start; o + 2 < end; o += 3)
+        tree[1].AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
+
+    // Cut everything first: positions do not change below, and knowing the
+    // whole need lets the vertex limit refuse the operation before any of it
+    // is applied.
+    std::vector<Cut> cuts;
+    cuts.reserve((end - a_start) / 3);
+    int64_t need_vertices = 0, need_indices = 0;
+    for (int o = a_start; o + 2 < end; o += 3)
+    {
+        bool operand_b = o >= b_start;
+        cuts.emplace_back();
+        Cut &cut = cuts.back();
+        cut.position = o;
+        cut.result = tree[operand_b ? 0 : 1].CutAgainst(corner(o, 0), corner(o, 1), corner(o, 2),
+                                                        cut.vertices, cut.pieces);
+        if (cut.result == 1)
+        {
+            need_vertices += cut.vertices.Count() - 3;
+            need_indices += 3 * cut.pieces.Count();
+        }
+        if (op == CsgOperation::Xor)
+            for (CutTriangle const &t : cut.pieces)
+                need_vertices += t.cls == 0 ? 3 : 0;
+    }
+    if (!MakeRoom(need_vertices, need_indices, "constructive solid geometry"))
+        return;
+
+    std::vector<int> deleted;
+    for (Cut const &cut : cuts)
+    {
+        if (cut.result < 0)
+            continue;
+        bool operand_b = cut.position >= b_start;
+        int const n = IndexCount();
+        if (cut.result == 1)
+        {
+            deleted.push_back(cut.position);
+            int const base = VertexCount();
+            auto mesh_vertex = [&](int k) {
+                return k < 3 ? (int)m_indices[cut.position + k] : base + k - 3;
+            };
+            for (int k = 3; k < cut.vertices.Count(); ++k)
+            {
+                CutVertex const &c = cut.vertices[k];
+                PushVertex(c.position);
+                MeshVertex const &a = m_vert[mesh_vertex(c.source_a)];
+                MeshVertex const &b = m_vert[mesh_vertex(c.source_b)];
+                MeshVertex &v = m_vert.Last();
+                v.normal = normalize(a.normal + (b.normal - a.normal) * c.weight);
+                v.color = a.color + (b.color - a.color) * c.weight;
+            }
+            for (CutTriangle const &t : cut.pieces)
+                PushTriangle(mesh_vertex(t.v[0]), mesh_vertex(t.v[1]), mesh_vertex(t.v[2]), 0);
+        }
+
+        for (int j = 0; j < cut.pieces.Count(); ++j)
+        {
+            int const at = cut.result == 0 ? cut.position : n + 3 * j;
+            switch (Decide(op, operand_b, cut.pieces[j].cls))
+            {
+            case Action::Keep:
+                break;
+            case Action::Delete:
+                deleted.push_back(at);
+                break;
+            case Action::TurnCopies:
+                for (int k = 0; k < 3; ++k)
+                {
+                    int v = m_indices[at + k];
+                    m_indices[at + k] = (uint16_t)VertexCount();
+                    PushVertexCopy(v);
+                }
+                // The copies are turned like any other triangle.
+                [[fallthrough]];
+            case Action::Turn:
+                std::swap(m_indices[at + 1], m_indices[at + 2]);
+                ComputeFlatNormals(at, 3);
+                break;
+            }
+        }
+    }
+
+    // Drop the deleted triangles in one sweep; vertices stay.
+    std::sort(deleted.begin(), deleted.end());
+    deleted.erase(std::unique(deleted.begin(), deleted.end()), deleted.end());
+    if (!deleted.empty())
+    {
+        int write = deleted.front(), next = 0;
+        for (int o = deleted.front(); o < IndexCount(); o += 3)
+        {
+            if (next < (int)deleted.size() && deleted[next] == o)
+            {
+                ++next;
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+                m_indices[write + k] = m_indices[o + k];
+            write += 3;
+        }
+        m_indices.Remove(write, IndexCount() - write);
+    }
+
+    Cursor() = MeshCursor{ VertexCount(), IndexCount() };
+}
+
+} // namespace ruk

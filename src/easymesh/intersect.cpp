@@ -1,0 +1,152 @@
+#include "easymesh/intersect.h"
+
+#include <cmath>
+
+namespace ruk
+{
+
+namespace
+{
+
+bool Near(vec3 a, vec3 b)
+{
+    return length(a - b) < CSG_EPSILON;
+}
+
+// Moller-Trumbore with the ray parameter t (in units of dir) handed back.
+bool RayTriangleParam(vec3 r, vec3 dir, vec3 t0, vec3 t1, vec3 t2, vec3 &hit, float &t)
+{
+    vec3 e1 = t1 - t0, e2 = t2 - t0;
+    vec3 pvec = cross(dir, e2);
+    float det = dot(e1, pvec);
+    if (det > -CSG_EPSILON && det < CSG_EPSILON)
+        return false;
+    vec3 tvec = r - t0;
+    float u = dot(tvec, pvec) / det;
+    if (u < -CSG_EPSILON || u > 1.f)
+        return false;
+    vec3 qvec = cross(tvec, e1);
+    float v = dot(dir, qvec) / det;
+    if (v < -CSG_EPSILON || u + v > 1.f)
+        return false;
+    t = dot(e2, qvec) / det;
+    if (t <= CSG_EPSILON)
+        return false;
+    hit = t0 + e1 * u + e2 * v;
+    return true;
+}
+
+} // namespace
+
+vec3 PlaneNormal(vec3 p0, vec3 p1, vec3 p2)
+{
+    return cross(normalize(p1 - p0), normalize(p2 - p1));
+}
+
+bool SegmentPlaneHit(vec3 a, vec3 b, vec3 o, vec3 n, vec3 &hit)
+{
+    float d = dot(n, b - a);
+    if (d > -CSG_EPSILON && d < CSG_EPSILON)
+        return false;
+    float da = dot(n, a - o);
+    if (da * dot(n, b - o) > 0.f)
+        return false;
+    float t = -da * dot(n, n) / d;
+    if (t < -CSG_EPSILON || t > 1.f)
+        return false;
+    hit = a + (b - a) * t;
+    return true;
+}
+
+bool RayTriangleHit(vec3 r, vec3 dir, vec3 t0, vec3 t1, vec3 t2, vec3 &hit)
+{
+    float t;
+    return RayTriangleParam(r, dir, t0, t1, t2, hit, t);
+}
+
+bool TriangleTriangleHit(vec3 a0, vec3 a1, vec3 a2, vec3 b0, vec3 b1, vec3 b2,
+                         vec3 &c0, vec3 &c1)
+{
+    vec3 na = PlaneNormal(a0, a1, a2), nb = PlaneNormal(b0, b1, b2);
+    if (std::fabs(dot(na, nb)) == 1.f)
+        return false;
+
+    vec3 const corner[6] = { a0, a1, a2, b0, b1, b2 };
+    int held = 0;
+    for (int e = 0; e < 6 && held < 2; ++e)
+    {
+        int first = e < 3 ? 0 : 3;
+        vec3 from = corner[first + e % 3], to = corner[first + (e + 1) % 3];
+        vec3 const *tri = e < 3 ? corner + 3 : corner;
+        vec3 p;
+        float t;
+        // An edge is a segment: a hit past its far end is not on the
+        // triangle, and cutting there would split faces nothing crosses.
+        if (!RayTriangleParam(from, to - from, tri[0], tri[1], tri[2], p, t)
+            || t > 1.f + CSG_EPSILON)
+            continue;
+        for (int k = 0; k < 6; ++k)
+            if (Near(p, corner[k]))
+            {
+                p = corner[k];
+                break;
+            }
+        if (held == 0)
+        {
+            c0 = p;
+            held = 1;
+        }
+        else if (length(p - c0) > CSG_EPSILON)
+        {
+            c1 = p;
+            held = 2;
+        }
+    }
+    return held == 2;
+}
+
+int SegmentSegmentHit(vec3 a0, vec3 a1, vec3 b0, vec3 b1, vec3 &hit)
+{
+    vec3 da = normalize(a1 - a0), db = normalize(b1 - b0);
+    if (length(cross(da, db)) < CSG_EPSILON)
+        return 0;
+
+    // Closest points of the lines a0 + da s and b0 + db t (unit directions).
+    vec3 w = a0 - b0;
+    float b = dot(da, db), d = dot(da, w), e = dot(db, w);
+    // 1 - b*b loses every digit for nearly parallel lines; |da x db|^2 keeps them.
+    float denom = sqlength(cross(da, db));
+    float s = (b * e - d) / denom, t = (e - b * d) / denom;
+    vec3 p = a0 + da * s, q = b0 + db * t;
+    if (sqlength(p - q) >= CSG_EPSILON)
+        return 0;
+
+    float l = Near(p, a1) || Near(p, a0) ? -1.f : dot(a1 - p, a0 - p);
+    float m = Near(p, b0) || Near(p, b1) ? -1.f : dot(b0 - p, b1 - p);
+    hit = p;
+    if (l < 0.f)
+        return m < 0.f ? 1 : 3;
+    return m < 0.f ? 4 : 2;
+}
+
+bool ChordCrossings(vec3 const t[3], vec3 c0, vec3 c1, vec3 hit[2], int edge[2])
+{
+    int found = 0;
+    for (int i = 0; i < 3 && found < 2; ++i)
+    {
+        vec3 p;
+        int code = SegmentSegmentHit(t[i], t[(i + 1) % 3], c0, c1, p);
+        // A line through a corner meets both edges of that corner there:
+        // counting it twice would leave the other crossing out, and the
+        // piece would go on uncut, on one side only.
+        if ((code == 1 || code == 3) && !(found == 1 && Near(p, hit[0])))
+        {
+            hit[found] = p;
+            edge[found] = i;
+            ++found;
+        }
+    }
+    return found == 2;
+}
+
+} // namespace ruk

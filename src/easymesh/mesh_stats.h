@@ -1,0 +1,20 @@
+#pragma once
+
+// Measures of a closed mesh, for checking and reporting what the mesh
+// booleans and refinements produce.
+
+#include "easymesh/easymesh.h"
+
+namespace ruk
+{
+
+// The volume the triangles from index `first` on enclose, by the divergence
+// theorem: positive when they face outwards.
+double EnclosedVolume(EasyMesh const &mesh, int first = 0);
+
+// Edges not shared by exactly two triangles once vertices closer than
+// `weld` are taken as one; triangles that collapse under welding are left
+// out. Zero for a watertight surface.
+int UnpairedEdges(EasyMesh const &mesh, int first = 0, float weld = 0.0001f);
+
+} // namespace ruk

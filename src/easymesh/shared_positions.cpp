@@ -1,0 +1,252 @@
+#include "easymesh/shared_positions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ruk
+{
+
+namespace
+{
+
+// Grid cells are wider than the 0.01 matching distance, so a match is
+// always in the same or a neighbouring cell; positions this large are
+// compared with every leader instead, where float spacing could defeat that.
+constexpr double CELL = 0.02;
+constexpr float GRID_LIMIT = 1e5f;
+constexpr float MATCH = 0.0001f; // squared distance
+
+bool Matches(vec3 p, vec3 position)
+{
+    float dx = p.x - position.x, dy = p.y - position.y, dz = p.z - position.z;
+    return dx * dx + dy * dy + dz * dz < MATCH;
+}
+
+bool InGrid(vec3 p)
+{
+    return std::fabs(p.x) < GRID_LIMIT && std::fabs(p.y) < GRID_LIMIT
+           && std::fabs(p.z) < GRID_LIMIT;
+}
+
+} // namespace
+
+uint64_t SharedPositionTable::CellKey(int x, int y, int z)
+{
+    return ((uint64_t)(uint32_t)(x & 0x1fffff) << 42) | ((uint64_t)(uint32_t)(y & 0x1fffff) << 21)
+           | (uint64_t)(uint32_t)(z & 0x1fffff);
+}
+
+int SharedPositionTable::CellOf(float f)
+{
+    return (int)std::floor((double)f / CELL);
+}
+
+int SharedPositionTable::EntryOf(int vertex) const
+{
+    if (vertex < 0 || vertex >= (int)m_entry_of_vertex.size())
+        return -1;
+    return m_entry_of_vertex[vertex];
+}
+
+int SharedPositionTable::LeaderOf(int vertex) const
+{
+    int e = EntryOf(vertex);
+    if (e < 0 || m_entries[e].link < 0)
+        return vertex;
+    return m_entries[m_entries[e].link].vertex;
+}
+
+void SharedPositionTable::AddPosition(int vertex, vec3 position)
+{
+    if (vertex < 0 || EntryOf(vertex) >= 0)
+        return;
+
+    // The first leader, in creation order, within reach.
+    int best = -1;
+    if (InGrid(position))
+    {
+        int cx = CellOf(position.x), cy = CellOf(position.y), cz = CellOf(position.z);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz)
+                {
+                    auto it = m_grid.find(CellKey(cx + dx, cy + dy, cz + dz));
+                    if (it == m_grid.end())
+                        continue;
+                    for (int rank : it->second)
+                    {
+                        if (best >= 0 && rank >= best)
+                            break;
+                        if (Matches(m_entries[m_leaders[rank]].position, position))
+                        {
+                            best = rank;
+                            break;
+                        }
+                    }
+                }
+    }
+    else
+    {
+        for (int rank = 0; rank < (int)m_leaders.size() && best < 0; ++rank)
+            if (Matches(m_entries[m_leaders[rank]].position, position))
+                best = rank;
+    }
+
+    int entry = (int)m_entries.size();
+    if ((int)m_entry_of_vertex.size() <= vertex)
+        m_entry_of_vertex.resize(vertex + 1, -1);
+    m_entry_of_vertex[vertex] = entry;
+    m_members.emplace_back();
+
+    if (best >= 0)
+    {
+        int leader = m_leaders[best];
+        m_entries[leader].link = -1;
+        m_entries.push_back(Entry{ vertex, position, leader });
+        m_members[leader].push_back(entry);
+        return;
+    }
+
+    int rank = (int)m_leaders.size();
+    m_leaders.push_back(entry);
+    m_entries.push_back(Entry{ vertex, position, -2 });
+    if (InGrid(position))
+        m_grid[CellKey(CellOf(position.x), CellOf(position.y), CellOf(position.z))].push_back(
+            rank);
+}
+
+bool SharedPositionTable::GetCoincident(int vertex, Array<int> &out) const
+{
+    out.Clear();
+    int e = EntryOf(vertex);
+    if (e < 0 || m_entries[e].link == -2)
+        return false;
+    int leader = m_entries[e].link == -1 ? e : m_entries[e].link;
+    if (leader != e)
+        out.Push(m_entries[leader].vertex);
+    for (int member : m_members[leader])
+        if (member != e)
+            out.Push(m_entries[member].vertex);
+    return out.Count() > 0;
+}
+
+void SharedPositionTable::Family(int v, Array<int> &out) const
+{
+    GetCoincident(v, out);
+    out.Push(v);
+}
+
+void SharedPositionTable::IndexTriangles(Array<uint16_t> const &indices, int first)
+{
+    int count = indices.Count();
+    int top = 0;
+    for (int i = first; i < count; ++i)
+        top = std::max(top, (int)indices[i] + 1);
+    m_tri_start.assign(top + 1, 0);
+    for (int i = first; i < count; ++i)
+        ++m_tri_start[indices[i] + 1];
+    for (int v = 0; v < top; ++v)
+        m_tri_start[v + 1] += m_tri_start[v];
+    m_tri_list.assign(std::max(count - first, 0), 0);
+    std::vector<int32_t> fill(m_tri_start.begin(), m_tri_start.end() - 1);
+    for (int o = first; o + 2 < count; o += 3)
+        for (int k = 0; k < 3; ++k)
+        {
+            int v = indices[o + k];
+            // A triangle naming a vertex twice is listed once for it.
+            if ((k > 0 && indices[o] == v) || (k > 1 && indices[o + 1] == v))
+                continue;
+            m_tri_list[fill[v]++] = o;
+        }
+    // Unused tail slots (repeated corners) are marked so readers skip them.
+    for (int v = 0; v < top; ++v)
+        for (int i = fill[v]; i < m_tri_start[v + 1]; ++i)
+            m_tri_list[i] = -1;
+    m_indexed = true;
+    m_indexed_first = first;
+    m_indexed_count = count;
+}
+
+void SharedPositionTable::CandidateTriangles(int v, Array<uint16_t> const &indices, int first,
+                                             Array<int> &out) const
+{
+    out.Clear();
+    Array<int> family;
+    Family(v, family);
+    if (m_indexed && m_indexed_first == first && m_indexed_count == indices.Count())
+    {
+        for (int h : family)
+        {
+            if (h < 0 || h + 1 >= (int)m_tri_start.size())
+                continue;
+            for (int i = m_tri_start[h]; i < m_tri_start[h + 1]; ++i)
+                if (m_tri_list[i] >= 0)
+                    out.Push(m_tri_list[i]);
+        }
+        std::sort(out.begin(), out.end());
+        int n = (int)(std::unique(out.begin(), out.end()) - out.begin());
+        if (n < out.Count())
+            out.Remove(n, out.Count() - n);
+        return;
+    }
+    for (int o = first; o + 2 < indices.Count(); o += 3)
+        out.Push(o);
+}
+
+bool SharedPositionTable::GetTouchingTriangles(int a, int b, int c,
+                                               Array<uint16_t> const &indices, int first,
+                                               Array<int> &out) const
+{
+    int value[3] = { a, 0, 0 }, distinct = 1;
+    if (b != a)
+        value[distinct++] = b;
+    if (c != a && c != b)
+        value[distinct++] = c;
+    Array<int> family[3];
+    for (int i = 0; i < distinct; ++i)
+        Family(value[i], family[i]);
+
+    Array<int> candidates;
+    CandidateTriangles(a, indices, first, candidates);
+    out.Clear();
+    for (int o : candidates)
+    {
+        int hits = 0;
+        for (int i = 0; i < distinct; ++i)
+        {
+            bool has = false;
+            for (int h : family[i])
+                has = has || h == indices[o] || h == indices[o + 1] || h == indices[o + 2];
+            hits += has;
+        }
+        if (hits == distinct)
+            out.Push(o);
+    }
+    return out.Count() > 0;
+}
+
+bool SharedPositionTable::GetNeighbours(int v, Array<uint16_t> const &indices, int first,
+                                        Array<int> &out) const
+{
+    Array<int> touching;
+    GetTouchingTriangles(v, v, v, indices, first, touching);
+    out.Clear();
+    for (int o : touching)
+        for (int k = 0; k < 3; ++k)
+        {
+            int h = indices[o + k];
+            if (h == v)
+                continue;
+            int w = LeaderOf(h);
+            if (w == v)
+                continue;
+            bool known = false;
+            for (int x : out)
+                known = known || x == w;
+            if (!known)
+                out.Push(w);
+        }
+    return out.Count() > 0;
+}
+
+} // namespace ruk

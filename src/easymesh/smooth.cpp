@@ -1,0 +1,111 @@
+// Smoothing: splits alternating with rounds that pull every group of
+// coinciding vertices towards the average of its neighbours.
+
+#include <cmath>
+#include <vector>
+
+#include "easymesh/easymesh.h"
+#include "easymesh/shared_positions.h"
+
+namespace ruk
+{
+
+void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pass)
+{
+    int const vbase = Cursor().vertex_start;
+    int const ibase = Cursor().index_start;
+
+    if (main_passes > 0 && split_per_pass > 0)
+    {
+        int64_t triangles = (IndexCount() - ibase) / 3, vertices = 0;
+        for (int p = 0; p < main_passes * (int64_t)split_per_pass && vertices <= MaxVertices;
+             ++p)
+        {
+            vertices += 3 * triangles;
+            triangles *= 4;
+        }
+        if (!MakeRoom(vertices, 0, "smoothing"))
+            return;
+    }
+    if (HasFailed())
+        return;
+
+    SharedPositionTable table;
+    for (int v = vbase; v < VertexCount(); ++v)
+        table.AddPosition(v, m_vert[v].position);
+
+    std::vector<vec3> buffer[2];
+    for (int pass = 0; pass < main_passes; ++pass)
+    {
+        SplitTriangles(split_per_pass, &table);
+        if (HasFailed())
+            return;
+
+        int const count = VertexCount() - vbase;
+        buffer[0].resize(count);
+        buffer[1].resize(count);
+        int cur = 0;
+        for (int v = 0; v < count; ++v)
+            buffer[cur][v] = m_vert[vbase + v].position;
+
+        // The groups and triangles stay as they are for all rounds of this
+        // pass, so each leader's neighbours are looked up once.
+        table.IndexTriangles(m_indices, ibase);
+        int const leaders = table.LeaderCount();
+        std::vector<int32_t> start(leaders + 1, 0), list, groups;
+        std::vector<int32_t> group_start(leaders + 1, 0);
+        Array<int> found;
+        for (int l = 0; l < leaders; ++l)
+        {
+            int m = table.Leader(l);
+            table.GetNeighbours(m, m_indices, ibase, found);
+            list.insert(list.end(), found.begin(), found.end());
+            start[l + 1] = (int)list.size();
+            groups.push_back(m);
+            table.GetCoincident(m, found);
+            groups.insert(groups.end(), found.begin(), found.end());
+            group_start[l + 1] = (int)groups.size();
+        }
+
+        // Vertices outside the range keep their place; read them from the mesh.
+        auto position = [&](int v) {
+            return v >= vbase ? buffer[cur][v - vbase] : m_vert[v].position;
+        };
+
+        for (int round = 0; round < smooth_per_pass; ++round)
+        {
+            int const next = 1 - cur;
+            for (int l = 0; l < leaders; ++l)
+            {
+                int m = table.Leader(l);
+                int n = start[l + 1] - start[l];
+                vec3 value = buffer[cur][m - vbase];
+                if (n > 0)
+                {
+                    vec3 s(0.f);
+                    for (int i = start[l]; i < start[l + 1]; ++i)
+                        s += position(list[i]);
+                    float c = 2.f * std::cos(2.f * 3.1415927f / (float)n) + 3.f;
+                    float alpha = 1.25f - c * c * 0.03125f;
+                    float k = (1.f - alpha) * (float)n / alpha;
+                    value = (s + value * k) / (k + (float)n);
+                }
+                // A group with no neighbour (no triangle uses it) keeps its
+                // place instead of taking whatever the other buffer held.
+                for (int i = group_start[l]; i < group_start[l + 1]; ++i)
+                    buffer[next][groups[i] - vbase] = value;
+            }
+            cur = next;
+        }
+
+        for (int v = 0; v < count; ++v)
+            m_vert[vbase + v].position = buffer[cur][v];
+    }
+
+    // The splits' face normals belong to the faces before smoothing moved
+    // them; light the final shape by its own faces.
+    if (main_passes > 0 && smooth_per_pass > 0)
+        ComputeFlatNormals(ibase, IndexCount() - ibase);
+}
+
+} // namespace ruk

@@ -1,0 +1,533 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "easymesh/bsp_tree.h"
+#include "easymesh/easymesh.h"
+#include "easymesh/intersect.h"
+#include "easymesh/mesh_stats.h"
+#include "platform/rand.h"
+#include "support/mesh_checks.h"
+
+using namespace ruk;
+using ruk_test::Describe;
+using ruk_test::IndicesInRange;
+
+namespace
+{
+
+struct Box
+{
+    vec3 lo, hi;
+
+    // Strictly inside, by more than margin (a negative margin: near or in).
+    bool Inside(vec3 p, float margin) const
+    {
+        for (int k = 0; k < 3; ++k)
+            if (p[k] <= lo[k] + margin || p[k] >= hi[k] - margin)
+                return false;
+        return true;
+    }
+};
+
+vec3 Centroid(EasyMesh const &mesh, int o)
+{
+    vec3 c(0.f);
+    for (int k = 0; k < 3; ++k)
+        c += mesh.Vertices()[mesh.Indices()[o + k]].position;
+    return c * (1.f / 3.f);
+}
+
+std::vector<int> IndexList(EasyMesh const &mesh, int first = 0)
+{
+    std::vector<int> out;
+    for (int i = first; i < mesh.IndexCount(); ++i)
+        out.push_back(mesh.Indices()[i]);
+    return out;
+}
+
+// "[" A "[" B op "]" "]" with A and B as mesh commands.
+std::string Script(char const *a, char const *b, char const *op)
+{
+    return std::string("[") + a + " [" + b + " " + op + "]]";
+}
+
+double Volume(char const *commands)
+{
+    EasyMesh mesh;
+    EXPECT_TRUE(mesh.Compile(commands));
+    return EnclosedVolume(mesh);
+}
+
+double CsgVolume(char const *a, char const *b, char const *op)
+{
+    EasyMesh mesh;
+    EXPECT_TRUE(mesh.Compile(Script(a, b, op).c_str()));
+    EXPECT_TRUE(IndicesInRange(mesh));
+    return EnclosedVolume(mesh);
+}
+
+} // namespace
+
+TEST(CsgGeometry, SegmentPlaneHit)
+{
+    vec3 hit;
+    EXPECT_TRUE(SegmentPlaneHit(vec3(0, -1, 0), vec3(0, 3, 0), vec3(0), vec3(0, 1, 0), hit));
+    EXPECT_EQ(hit, vec3(0, 0, 0));
+    EXPECT_FALSE(SegmentPlaneHit(vec3(0, 1, 0), vec3(0, 3, 0), vec3(0), vec3(0, 1, 0), hit));
+    EXPECT_FALSE(SegmentPlaneHit(vec3(0, 1, 0), vec3(4, 1, 0), vec3(0), vec3(0, 1, 0), hit));
+    // An end on the plane still counts.
+    EXPECT_TRUE(SegmentPlaneHit(vec3(0, 0, 0), vec3(0, 2, 0), vec3(0), vec3(0, 1, 0), hit));
+    EXPECT_EQ(hit, vec3(0, 0, 0));
+    // The parameter carries the squared length of the normal.
+    EXPECT_TRUE(SegmentPlaneHit(vec3(0, -1, 0), vec3(0, 1, 0), vec3(0), vec3(0, 0.5f, 0), hit));
+    EXPECT_FLOAT_EQ(hit.y, -0.75f);
+}
+
+TEST(CsgGeometry, RayTriangleHit)
+{
+    vec3 const t0(0, 0, 0), t1(1, 0, 0), t2(0, 1, 0);
+    vec3 hit;
+    EXPECT_TRUE(RayTriangleHit(vec3(0.25f, 0.25f, 5), vec3(0, 0, -1), t0, t1, t2, hit));
+    EXPECT_NEAR(length(hit - vec3(0.25f, 0.25f, 0)), 0.f, 1e-6f);
+    // No far end: a short direction still reaches.
+    EXPECT_TRUE(RayTriangleHit(vec3(0.25f, 0.25f, 5), vec3(0, 0, -0.01f), t0, t1, t2, hit));
+    EXPECT_FALSE(RayTriangleHit(vec3(0.25f, 0.25f, 5), vec3(0, 0, 1), t0, t1, t2, hit));
+    EXPECT_FALSE(RayTriangleHit(vec3(0.8f, 0.8f, 5), vec3(0, 0, -1), t0, t1, t2, hit));
+    EXPECT_FALSE(RayTriangleHit(vec3(0.25f, 0.25f, 5), vec3(1, 0, 0), t0, t1, t2, hit));
+}
+
+TEST(CsgGeometry, TriangleTriangleHit)
+{
+    vec3 c0, c1;
+    // A vertical triangle through the middle of a horizontal one.
+    EXPECT_TRUE(TriangleTriangleHit(vec3(-1, 0, -1), vec3(2, 0, -1), vec3(-1, 0, 2),
+                                    vec3(0, -1, 0), vec3(0, 1, 0), vec3(0, 0, 0.5f), c0, c1));
+    EXPECT_NEAR(c0.y, 0.f, 1e-6f);
+    EXPECT_NEAR(c1.y, 0.f, 1e-6f);
+    EXPECT_NEAR(length(c0 - c1), 0.5f, 1e-5f);
+    // Parallel planes never meet.
+    EXPECT_FALSE(TriangleTriangleHit(vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 0, -1),
+                                     vec3(0, 1, 0), vec3(1, 1, 0), vec3(0, 1, -1), c0, c1));
+    // Far apart, though the lines of their edges would meet the other.
+    EXPECT_FALSE(TriangleTriangleHit(vec3(-1, 0, -1), vec3(1, 0, -1), vec3(-1, 0, 1),
+                                     vec3(0, 5, 0), vec3(0, 7, 0), vec3(0, 5, 1), c0, c1));
+}
+
+TEST(CsgGeometry, SegmentSegmentHitCodes)
+{
+    struct Case
+    {
+        vec3 a0, a1, b0, b1;
+        int code;
+    } const cases[] = {
+        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(1, -1, 0), vec3(1, 1, 0), 1 }, // on both
+        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(1, 1, 0), vec3(1, 2, 0), 3 }, // edge only
+        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(3, -1, 0), vec3(3, 1, 0), 4 }, // chord only
+        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(3, 1, 0), vec3(3, 2, 0), 2 }, // neither
+        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(2, 1, 0), vec3(2, 2, 0), 3 }, // at an end
+        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(0, 1, 0), vec3(2, 1, 0), 0 }, // parallel
+        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(1, -1, 1), vec3(1, 1, 1), 0 }, // skew
+    };
+    for (Case const &c : cases)
+    {
+        vec3 hit;
+        EXPECT_EQ(SegmentSegmentHit(c.a0, c.a1, c.b0, c.b1, hit), c.code)
+            << Describe(c.b0) << " " << Describe(c.b1);
+    }
+}
+
+TEST(CsgGeometry, ChordCrossings)
+{
+    vec3 const t[3] = { vec3(0, 0, 0), vec3(2, 0, 0), vec3(0, 2, 0) };
+    vec3 hit[2];
+    int edge[2];
+    ASSERT_TRUE(ChordCrossings(t, vec3(1, -5, 0), vec3(1, 5, 0), hit, edge));
+    EXPECT_EQ(edge[0], 0);
+    EXPECT_EQ(edge[1], 1);
+    EXPECT_NEAR(length(hit[0] - vec3(1, 0, 0)), 0.f, 1e-6f);
+    EXPECT_NEAR(length(hit[1] - vec3(1, 1, 0)), 0.f, 1e-6f);
+    // Through corner 0 and across the opposite edge: the corner once (on
+    // edge 0), then the far crossing, not the corner again on edge 2.
+    ASSERT_TRUE(ChordCrossings(t, vec3(-1, -1, 0), vec3(3, 3, 0), hit, edge));
+    EXPECT_EQ(edge[0], 0);
+    EXPECT_EQ(edge[1], 1);
+    EXPECT_NEAR(length(hit[1] - vec3(1, 1, 0)), 0.f, 1e-6f);
+    // Missing the triangle.
+    EXPECT_FALSE(ChordCrossings(t, vec3(5, -5, 0), vec3(5, 5, 0), hit, edge));
+}
+
+TEST(BspTree, ClassifyPointTestsTheDirection)
+{
+    BspTree tree;
+    // Right angle at the second corner: unit normal (0, 0, 1).
+    tree.AddTriangle(0, vec3(0, 0, 0), vec3(1, 0, 0), vec3(1, 1, 0));
+    EXPECT_EQ(tree.Node(0).normal, vec3(0, 0, 1));
+    EXPECT_EQ(tree.ClassifyPoint(0, vec3(0, 0, 1)), 1);
+    EXPECT_EQ(tree.ClassifyPoint(0, vec3(0, 0, -1)), 0);
+    EXPECT_EQ(tree.ClassifyPoint(0, vec3(0, 0, 0.00005f)), -1); // at the origin
+    // 100 away and 0.005 above: a small angle, so on the plane.
+    EXPECT_EQ(tree.ClassifyPoint(0, vec3(100, 0, 0.005f)), -1);
+    EXPECT_EQ(tree.ClassifyPoint(0, vec3(1, 0, 0.005f)), 1);
+    EXPECT_EQ(tree.ClassifyPoint(1, vec3(0, 0, 1)), -1);
+    EXPECT_EQ(tree.ClassifyPoint(-1, vec3(0, 0, 1)), -1);
+}
+
+TEST(BspTree, AddTriangleFillsTheSlotsItReaches)
+{
+    BspTree tree;
+    tree.AddTriangle(0, vec3(0, 0, 0), vec3(1, 0, 0), vec3(1, 1, 0)); // plane z = 0
+    tree.AddTriangle(3, vec3(5, 5, 0), vec3(6, 5, 0), vec3(6, 6, 0)); // same plane
+    ASSERT_EQ(tree.NodeCount(), 1);
+    ASSERT_EQ(tree.Node(0).triangles.Count(), 2);
+    EXPECT_EQ(tree.Node(0).triangles[1].id, 3);
+
+    // Behind only: one new back child.
+    tree.AddTriangle(6, vec3(0, 0, -1), vec3(0, 1, -2), vec3(1, 0, -2));
+    ASSERT_EQ(tree.NodeCount(), 2);
+    EXPECT_EQ(tree.Node(0).child[0], 1);
+    EXPECT_EQ(tree.Node(1).parent, 0);
+    EXPECT_EQ(tree.Node(1).origin, vec3(0, 0, -1));
+
+    // A corner on the root plane, the others on either side: all three
+    // edges meet the plane; it reaches the empty front slot and the back
+    // child's subtree.
+    tree.AddTriangle(9, vec3(3, 0, 0), vec3(3, 1, 1), vec3(3, 1, -1));
+    EXPECT_GE(tree.Node(0).child[1], 0);
+    // Straddling with no corner on the plane: both sides again.
+    tree.AddTriangle(12, vec3(-3, 0, 1), vec3(-3, 0, -1), vec3(-3, 1, 1));
+    for (int n = 0; n < tree.NodeCount(); ++n)
+    {
+        BspNode const &node = tree.Node(n);
+        for (int s = 0; s < 2; ++s)
+        {
+            if (node.child[s] >= 0)
+            {
+                EXPECT_EQ(tree.Node(node.child[s]).parent, n);
+            }
+        }
+    }
+}
+
+TEST(BspTree, DegenerateTrianglesAreNoPlanes)
+{
+    BspTree tree;
+    tree.AddTriangle(0, vec3(0, 0, 0), vec3(1, 0, 0), vec3(2, 0, 0));
+    EXPECT_EQ(tree.NodeCount(), 0);
+    Array<CutVertex> v;
+    Array<CutTriangle> t;
+    EXPECT_EQ(tree.CutAgainst(vec3(0), vec3(1, 0, 0), vec3(0, 1, 0), v, t), -1);
+    EXPECT_EQ(v.Count(), 0);
+    EXPECT_EQ(t.Count(), 0);
+}
+
+TEST(BspTree, CutAgainstABox)
+{
+    EasyMesh box;
+    box.AppendBox(vec3(1));
+    BspTree tree;
+    for (int o = 0; o < box.IndexCount(); o += 3)
+        tree.AddTriangle(o, box.Vertices()[box.Indices()[o]].position,
+                         box.Vertices()[box.Indices()[o + 1]].position,
+                         box.Vertices()[box.Indices()[o + 2]].position);
+    EXPECT_EQ(tree.WalkPoint(vec3(0.1f, 0.2f, 0.3f)), 0);
+    EXPECT_EQ(tree.WalkPoint(vec3(2, 0, 0)), 1);
+
+    Array<CutVertex> v;
+    Array<CutTriangle> t;
+    // Inside, uncut.
+    EXPECT_EQ(tree.CutAgainst(vec3(0, 0, 0), vec3(0.1f, 0, 0), vec3(0, 0.1f, 0), v, t), 0);
+    ASSERT_EQ(t.Count(), 1);
+    EXPECT_EQ(t[0].cls, 0);
+    // Through the face x = 0.5: pieces on both sides, new corners on the face.
+    v.Clear();
+    t.Clear();
+    EXPECT_EQ(tree.CutAgainst(vec3(0, 0, 0.1f), vec3(1, 0, 0.1f), vec3(0, 0.2f, 0.1f), v, t), 1);
+    int inside = 0, outside = 0;
+    for (CutTriangle const &p : t)
+        (p.cls == 0 ? inside : outside) += 1;
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(outside, 0);
+    for (int k = 3; k < v.Count(); ++k)
+    {
+        EXPECT_NEAR(v[k].position.x, 0.5f, 1e-5f);
+        CutVertex const &a = v[v[k].source_a], &b = v[v[k].source_b];
+        vec3 on_edge = a.position + (b.position - a.position) * v[k].weight;
+        EXPECT_NEAR(length(on_edge - v[k].position), 0.f, 1e-5f);
+    }
+}
+
+// Overlapping unit boxes, the second moved by half its size: what survives
+// lies where the operation says, and it encloses the exact volume.
+TEST(Csg, OverlappingBoxesKeepTheRightPartsAndVolume)
+{
+    Box const a = { vec3(-0.5f), vec3(0.5f) }, b = { vec3(0.f), vec3(1.f) };
+    struct Case
+    {
+        char const *op;
+        double volume;
+    } const cases[] = {
+        { "csgu", 1.875 }, { "csgs", 0.875 }, { "csga", 0.125 }, { "csgx", 1.75 },
+        { "csgsl", 0 },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.op);
+        EasyMesh mesh;
+        ASSERT_TRUE(mesh.Compile(Script("ab 1 1 1", "ab 1 1 1 t .5 .5 .5", c.op).c_str()));
+        ASSERT_TRUE(IndicesInRange(mesh));
+        std::string op = c.op;
+        for (int o = 0; o < mesh.IndexCount(); o += 3)
+        {
+            vec3 p = Centroid(mesh, o);
+            bool in_a = a.Inside(p, 1e-3f), in_b = b.Inside(p, 1e-3f);
+            bool near_a = a.Inside(p, -1e-3f), near_b = b.Inside(p, -1e-3f);
+            bool where;
+            if (op == "csgu")
+                where = !in_a && !in_b;
+            else if (op == "csgs")
+                where = near_a && !in_b;
+            else if (op == "csga")
+                where = near_a && near_b;
+            else if (op == "csgsl")
+                where = near_a && !near_b; // only A's outside part
+            else // Xor keeps outside parts and turns inside parts
+                where = !(in_a && in_b);
+            EXPECT_TRUE(where) << Describe(p);
+        }
+        if (op != "csgsl")
+        {
+            EXPECT_NEAR(EnclosedVolume(mesh), c.volume, 1e-5);
+        }
+    }
+}
+
+// For any two closed solids: union + intersection = A + B, and
+// (A - B) + intersection = A. Checked on spheres and tilted boxes, where
+// cuts fall anywhere on the triangles.
+TEST(Csg, VolumesAddUp)
+{
+    struct Case
+    {
+        char const *a, *b;
+    } const cases[] = {
+        { "asph4 2", "asph4 2 t .5 .5 .5" },
+        { "asph3 2", "asph5 1.5 t .2 -.3 .4" },
+        { "ab 1 1 1", "ab 1 1 1 rx 30 ry 30 t .3 .2 .1" },
+        { "ato12 1 3", "asph3 1.5 t 1.2 0.2 0" },
+        { "ab 2 2 2", "asph3 1 t .9 .1 .2" },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.b);
+        double va = Volume(c.a), vb = Volume(c.b);
+        double u = CsgVolume(c.a, c.b, "csgu"), s = CsgVolume(c.a, c.b, "csgs"),
+               i = CsgVolume(c.a, c.b, "csga"), x = CsgVolume(c.a, c.b, "csgx");
+        double tol = 1e-4 * (va + vb);
+        EXPECT_NEAR(u + i, va + vb, tol);
+        EXPECT_NEAR(s + i, va, tol);
+        EXPECT_NEAR(x, u - i, tol);
+        EXPECT_GT(i, tol);
+        EXPECT_LT(i, std::min(va, vb));
+    }
+}
+
+// The lens of two unit spheres 0.866 apart is pi (4 + d) (2 - d)^2 / 12;
+// the geodesic spheres come within a few percent of it.
+TEST(Csg, SphereLensIsNearTheExactVolume)
+{
+    double lens = CsgVolume("asph6 2", "asph6 2 t .5 .5 .5", "csga");
+    double d = std::sqrt(0.75);
+    EXPECT_NEAR(lens, 3.14159265 * (4 + d) * (2 - d) * (2 - d) / 12, 0.05);
+}
+
+TEST(Csg, DisjointBoxes)
+{
+    EasyMesh base;
+    ASSERT_TRUE(base.Compile("ab 1 1 1 [ab 1 1 1 t 5 0 0]"));
+    struct Case
+    {
+        char const *op;
+        int triangles; // kept, of A's 12 and B's 12
+    } const cases[] = {
+        { "csgu", 24 }, { "csgs", 12 }, { "csgsl", 12 }, { "csga", 0 }, { "csgx", 24 },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.op);
+        EasyMesh mesh;
+        ASSERT_TRUE(mesh.Compile(Script("ab 1 1 1", "ab 1 1 1 t 5 0 0", c.op).c_str()));
+        EXPECT_EQ(mesh.IndexCount(), c.triangles * 3);
+        EXPECT_EQ(mesh.VertexCount(), 48); // nothing cut, nothing copied
+        std::vector<int> kept = IndexList(base);
+        kept.resize(c.triangles == 24 ? 72 : c.triangles == 12 ? 36 : 0);
+        EXPECT_EQ(IndexList(mesh), kept);
+        for (int v = 0; v < 48; ++v)
+            EXPECT_EQ(mesh.Vertices()[v].normal, base.Vertices()[v].normal);
+    }
+}
+
+// Xor turns the inside parts on vertices of their own: the vertices that
+// outside triangles use keep their normals.
+TEST(Csg, XorTurnsInsidePartsOnCopies)
+{
+    EasyMesh mesh;
+    ASSERT_TRUE(mesh.Compile("[ab 1 1 1 [ab 1 1 1 t .5 .5 .5]]"));
+    int const before = mesh.VertexCount();
+    std::vector<vec3> normals;
+    for (int v = 0; v < before; ++v)
+        normals.push_back(mesh.Vertices()[v].normal);
+    EasyMesh direct;
+    ASSERT_TRUE(direct.Compile("[ab 1 1 1 [ab 1 1 1 t .5 .5 .5 csgx]]"));
+
+    Box const a = { vec3(-0.5f), vec3(0.5f) }, b = { vec3(0.f), vec3(1.f) };
+    std::vector<bool> turned_vertex(direct.VertexCount(), false), kept_vertex(direct.VertexCount(),
+                                                                               false);
+    int turned = 0;
+    for (int o = 0; o < direct.IndexCount(); o += 3)
+    {
+        vec3 p = Centroid(direct, o);
+        bool inside = a.Inside(p, -1e-3f) && b.Inside(p, -1e-3f);
+        for (int k = 0; k < 3; ++k)
+            (inside ? turned_vertex : kept_vertex)[direct.Indices()[o + k]] = true;
+        turned += inside;
+        if (inside) // faces into the part both boxes share
+        {
+            EXPECT_LT(dot(ruk_test::FaceNormal(direct, o / 3), p - vec3(0.25f)), 0.f);
+        }
+    }
+    EXPECT_GT(turned, 0);
+    for (int v = 0; v < direct.VertexCount(); ++v)
+        EXPECT_FALSE(turned_vertex[v] && kept_vertex[v]) << v;
+    for (int v = 0; v < before; ++v)
+        EXPECT_EQ(direct.Vertices()[v].normal, normals[v]) << v;
+}
+
+// A B wholly inside A under Substract: every triangle of B is turned in
+// place (second and third index swapped) and gets its fresh face normal.
+TEST(Csg, SubstractTurnsInsideTrianglesOfB)
+{
+    EasyMesh before, after;
+    ASSERT_TRUE(before.Compile("[ab 1 1 1 [ab .5 .5 .5]]"));
+    ASSERT_TRUE(after.Compile("[ab 1 1 1 [ab .5 .5 .5 csgs]]"));
+    ASSERT_EQ(after.IndexCount(), before.IndexCount());
+    EXPECT_EQ(after.VertexCount(), before.VertexCount());
+    for (int o = 36; o < before.IndexCount(); o += 3)
+    {
+        EXPECT_EQ(after.Indices()[o], before.Indices()[o]);
+        EXPECT_EQ(after.Indices()[o + 1], before.Indices()[o + 2]);
+        EXPECT_EQ(after.Indices()[o + 2], before.Indices()[o + 1]);
+        vec3 n = normalize(ruk_test::FaceNormal(after, o / 3));
+        EXPECT_EQ(after.Vertices()[after.Indices()[o + 2]].normal, n);
+        EXPECT_LT(dot(n, Centroid(after, o)), 0.f); // faces into the hole
+    }
+    EXPECT_NEAR(EnclosedVolume(after), 1 - 0.125, 1e-6);
+}
+
+TEST(Csg, SubstractLossDropsAllOfB)
+{
+    EasyMesh mesh;
+    ASSERT_TRUE(mesh.Compile("[ab 1 1 1 [ab .5 .5 .5 t .5 0 0 csgsl]]"));
+    Box const b = { vec3(0.25f, -0.25f, -0.25f), vec3(0.75f, 0.25f, 0.25f) };
+    EXPECT_GT(mesh.IndexCount(), 0);
+    for (int o = 0; o < mesh.IndexCount(); o += 3)
+    {
+        vec3 p = Centroid(mesh, o);
+        EXPECT_NEAR(std::max({ std::fabs(p.x), std::fabs(p.y), std::fabs(p.z) }), 0.5f, 1e-5f)
+            << Describe(p); // on A's surface
+        EXPECT_FALSE(b.Inside(p, -1e-4f)) << Describe(p); // not where B cut in
+    }
+    EXPECT_GT(UnpairedEdges(mesh), 0); // open where B was
+}
+
+TEST(Csg, OutsideAnyBracketOnlyMovesTheCursor)
+{
+    EasyMesh mesh;
+    ASSERT_TRUE(mesh.Compile("ab 1 1 1 ab 1 1 1 t .5 .5 .5"));
+    std::vector<int> indices = IndexList(mesh);
+    int vertices = mesh.VertexCount();
+    mesh.CsgUnion();
+    EXPECT_EQ(IndexList(mesh), indices);
+    EXPECT_EQ(mesh.VertexCount(), vertices);
+    EXPECT_EQ(mesh.Cursor().vertex_start, vertices);
+    EXPECT_EQ(mesh.Cursor().index_start, (int)indices.size());
+}
+
+TEST(Csg, CommandsAfterItInTheBracketSeeNothing)
+{
+    EasyMesh plain, moved;
+    ASSERT_TRUE(plain.Compile("[ab 1 1 1 [ab 1 1 1 t .5 .5 .5 csgu]]"));
+    ASSERT_TRUE(moved.Compile("[ab 1 1 1 [ab 1 1 1 t .5 .5 .5 csgu t 3 0 0]]"));
+    ASSERT_EQ(moved.VertexCount(), plain.VertexCount());
+    for (int v = 0; v < plain.VertexCount(); ++v)
+        EXPECT_EQ(moved.Vertices()[v].position, plain.Vertices()[v].position);
+    // After the brackets close, the enclosing range sees the result again.
+    EasyMesh after;
+    ASSERT_TRUE(after.Compile("[ab 1 1 1 [ab 1 1 1 t .5 .5 .5 csgu] t 3 0 0]"));
+    EXPECT_EQ(after.Vertices()[0].position, plain.Vertices()[0].position + vec3(3, 0, 0));
+}
+
+TEST(Csg, ApiAndScriptAgree)
+{
+    EasyMesh scripted, direct;
+    ASSERT_TRUE(scripted.Compile("[asph3 2 [ab 1 1 1 t .5 .5 .5 csgs]]"));
+    direct.MeshOpen();
+    direct.AppendSphere(3, 2);
+    direct.MeshOpen();
+    direct.AppendBox(vec3(1));
+    direct.Translate(vec3(0.5f));
+    direct.CsgSubstract();
+    EXPECT_EQ(direct.Cursor().index_start, direct.IndexCount());
+    direct.MeshClose();
+    direct.MeshClose();
+    EXPECT_EQ(IndexList(scripted), IndexList(direct));
+    ASSERT_EQ(scripted.VertexCount(), direct.VertexCount());
+}
+
+TEST(Csg, PassingTheVertexLimitChangesNothing)
+{
+    EasyMesh mesh;
+    // Two overlapping boxes in a mesh all but full: their cut pieces do not fit.
+    for (int v = 0; v < EasyMesh::MaxVertices - 50; ++v)
+        mesh.PushVertex(vec3(0));
+    mesh.MeshOpen();
+    mesh.AppendBox(vec3(1));
+    mesh.MeshOpen();
+    mesh.AppendBox(vec3(1));
+    mesh.Translate(vec3(0.5f));
+    ASSERT_FALSE(mesh.HasFailed());
+    std::vector<int> indices = IndexList(mesh);
+    int vertices = mesh.VertexCount();
+    testing::internal::CaptureStderr();
+    mesh.CsgUnion();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(mesh.HasFailed());
+    EXPECT_NE(log.find("constructive solid geometry"), std::string::npos) << log;
+    EXPECT_EQ(mesh.VertexCount(), vertices);
+    EXPECT_EQ(IndexList(mesh), indices);
+}
+
+// Arbitrary placements, coplanar faces and shared corners included: every
+// operation ends, and leaves a valid mesh inside the vertex limit.
+TEST(Csg, ArbitraryPlacementsEnd)
+{
+    char const *const ops[] = { "csgu", "csgs", "csgsl", "csga", "csgx" };
+    char const *const shapes[] = { "ab 1 1 1", "asph2 1.5", "ato6 .5 1.5", "ac 5 1 1 .5 0 0" };
+    for (int round = 0; round < 40; ++round)
+    {
+        float step[6];
+        for (float &s : step)
+            s = (float)(ruk::rand() % 9 - 4) * 0.25f; // quarter steps: many coplanar cases
+        char b[200];
+        std::snprintf(b, sizeof b, "%s rx %g ry %g t %g %g %g", shapes[ruk::rand() % 4],
+                      step[0] * 45.f, step[1] * 45.f, step[2], step[3], step[4]);
+        char const *a = shapes[ruk::rand() % 4];
+        for (char const *op : ops)
+        {
+            SCOPED_TRACE(Script(a, b, op));
+            EasyMesh mesh;
+            ASSERT_TRUE(mesh.Compile(Script(a, b, op).c_str()));
+            EXPECT_TRUE(IndicesInRange(mesh));
+        }
+    }
+}
