@@ -9,9 +9,13 @@
 
 #include "easymesh/easymesh.h"
 #include "platform/rand.h"
+#include "support/death.h"
 #include "support/mesh_checks.h"
 
 using namespace ruk;
+using ruk_test::AssertLine;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
 using ruk_test::Describe;
 using ruk_test::FaceNormal;
 using ruk_test::FacesPointAway;
@@ -514,4 +518,36 @@ TEST(EasyMeshChamfer, MovesCornersTowardsTheCentre)
         EXPECT_NEAR(dot(v.position, v.normal), 1.f, 1e-6f);
         EXPECT_LT(length(v.position), std::sqrt(3.f));
     }
+}
+
+TEST(EasyMeshLimit, MirrorPastTheLimitAddsNothing)
+{
+    EasyMesh mesh;
+    mesh.AppendSphere(30, 2); // 54,000 vertices: no room for a copy
+    CaptureStderr();
+    mesh.MirrorX();
+    std::string log = GetCapturedStderr();
+    EXPECT_TRUE(mesh.HasFailed());
+    EXPECT_EQ(mesh.VertexCount(), 54000);
+    EXPECT_EQ(mesh.IndexCount(), 54000);
+    EXPECT_EQ(mesh.Cursor().vertex_start, 0);
+    EXPECT_TRUE(IndicesInRange(mesh));
+    EXPECT_EQ(log, "ERROR: EasyMesh: a mirror needs 108000 vertices in one mesh, more than the "
+                   "limit of 65536 that 16-bit indices can address\n");
+}
+
+TEST(EasyMeshDeformDeath, AxesOutOfRangeAssert)
+{
+    EXPECT_DEATH(
+        {
+            EasyMesh mesh;
+            mesh.Deform(DeformKind::Taper, 3, 0, 1, 1, 0, false);
+        },
+        AssertLine("easymesh/deform.cpp", "axis0 >= 0 && axis0 < 3"));
+    EXPECT_DEATH(
+        {
+            EasyMesh mesh;
+            mesh.Deform(DeformKind::Bend, 0, -1, 1, 1, 0, false);
+        },
+        AssertLine("easymesh/deform.cpp", "axis1 >= 0 && axis1 < 3"));
 }
