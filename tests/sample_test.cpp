@@ -117,8 +117,9 @@ TEST(Sample, DestroyingAPlayingSampleStopsIt)
     int channel = GetSample(handle)->GetChannel();
     ASSERT_GE(channel, 0);
     DeregisterSample(handle);
-    // Scheduled at the next collection pass, deleted at the one after.
-    RunFrames(3);
+    // Collected into the Ticker's lists, scheduled, then deleted: one game
+    // tick each, and the first may have run before it was created.
+    RunFrames(4);
     EXPECT_EQ(GetSample(handle), nullptr);
     EXPECT_FALSE(Mix_Playing(channel));
 }
