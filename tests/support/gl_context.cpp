@@ -43,6 +43,9 @@ bool OpenGLWindow(int width, int height, std::string *reason)
         g_failure = "no display (DISPLAY is unset): run the GL tests under tools/test.sh or xvfb-run";
         return fail(g_failure);
     }
+    // Mesa's on-disk shader cache skips repeated compiles, and with them the
+    // info logs that tests read.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     // No parachute: SDL's signal handlers would get in the way of death tests.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0)
     {

@@ -4,6 +4,7 @@
 // memory layout is what OpenGL expects, copied freely between threads.
 
 #include <cmath>
+#include <cstdint>
 
 namespace ruk
 {
@@ -94,6 +95,15 @@ struct ivec2
     ivec2 &operator-=(ivec2 v) { x -= v.x; y -= v.y; return *this; }
 };
 
+// Four bytes, e.g. a colour packed for the GPU.
+struct u8vec4
+{
+    uint8_t x, y, z, w;
+
+    constexpr u8vec4() : x(0), y(0), z(0), w(0) {}
+    constexpr u8vec4(uint8_t x_, uint8_t y_, uint8_t z_, uint8_t w_) : x(x_), y(y_), z(z_), w(w_) {}
+};
+
 // Texture rectangle: A is the lower (u, v) corner, B the upper one.
 struct box2
 {
@@ -144,6 +154,10 @@ inline bool operator==(vec4 a, vec4 b)
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 inline bool operator==(ivec2 a, ivec2 b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(u8vec4 a, u8vec4 b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
 inline bool operator==(box2 a, box2 b) { return a.A == b.A && a.B == b.B; }
 inline bool operator==(ibox2 a, ibox2 b) { return a.A == b.A && a.B == b.B; }
 
@@ -151,6 +165,7 @@ inline bool operator!=(vec2 a, vec2 b) { return !(a == b); }
 inline bool operator!=(vec3 a, vec3 b) { return !(a == b); }
 inline bool operator!=(vec4 a, vec4 b) { return !(a == b); }
 inline bool operator!=(ivec2 a, ivec2 b) { return !(a == b); }
+inline bool operator!=(u8vec4 a, u8vec4 b) { return !(a == b); }
 inline bool operator!=(box2 a, box2 b) { return !(a == b); }
 inline bool operator!=(ibox2 a, ibox2 b) { return !(a == b); }
 

@@ -1,0 +1,340 @@
+#include "gpu/shader.h"
+
+#include <GL/glew.h>
+#include <cstdlib>
+#include <cstring>
+
+#include "ruk/base/assert.h"
+#include "ruk/base/hash.h"
+#include "ruk/base/log.h"
+#include "ruk/base/string.h"
+
+namespace ruk
+{
+
+struct Shader::Data
+{
+    GLuint program = 0;
+    GLuint vert = 0;
+    GLuint frag = 0;
+    uint32_t vert_crc = 0;
+    uint32_t frag_crc = 0;
+};
+
+namespace
+{
+
+int const CACHE_SIZE = 256;
+int const LOG_SIZE = 4096;
+
+Shader *g_cache[CACHE_SIZE];
+int g_count = 0;
+int g_version = 0;
+
+struct Section
+{
+    char const *name;
+    char const *text;
+};
+
+// Finds the section headers of buf in place: every header's "]" and the
+// line break before it become NULs, so names and texts are C strings.
+// A section's text starts with the line break that ends its header line.
+Array<Section> ParseSections(char *buf)
+{
+    Array<Section> sections;
+    char *header = nullptr;
+    for (char *p = buf; *p; ++p)
+    {
+        if (header)
+        {
+            if (*p == ']')
+                *p = '\0';
+            else if (*p == '\n' || *p == '\r')
+            {
+                sections.Push(Section{ header, p });
+                header = nullptr;
+            }
+        }
+        // The line break that ends a header may also start the next one
+        // (an empty section), hence no "else" here.
+        if (!header && (*p == '\n' || *p == '\r') && p[1] == '[')
+        {
+            *p = '\0';
+            header = p + 2;
+            ++p;
+        }
+    }
+    return sections;
+}
+
+char const *FindSection(Array<Section> const &sections, char const *name)
+{
+    char const *ret = nullptr;
+    for (int i = 0; i < sections.Count(); ++i)
+        if (!strcmp(sections[i].name, name))
+            ret = sections[i].text;
+    return ret;
+}
+
+// Replaces every occurrence of from in text, rescanning from the start after
+// each replacement.
+void ReplaceAll(String &text, char const *from, char const *to)
+{
+    int from_len = (int)strlen(from), to_len = (int)strlen(to);
+    for (;;)
+    {
+        char const *found = strstr(text.C(), from);
+        if (!found)
+            return;
+        int pos = (int)(found - text.C());
+        String tail(text.C() + pos + from_len);
+        text.Resize(pos);
+        text += String(to, to_len);
+        text += tail;
+    }
+}
+
+// The text as the driver wants it: GLSL 1.30 sections become 1.20 ones
+// on drivers that lack 1.30. The result is sized to the text.
+String Rewrite(char const *text, bool vertex)
+{
+    String ret(text);
+    int driver = Shader::GetVersion();
+    if (driver >= 130)
+        return ret;
+
+    int source = 110;
+    if (char const *v = strstr(text, "#version"))
+    {
+        char digits[9] = {};
+        strncpy(digits, v + 8, 8);
+        source = atoi(digits);
+    }
+    if (source <= 120 || driver > 120)
+        return ret;
+
+    // Only rewrite what looks like a program with a main().
+    char const *m = strstr(text, "main");
+    char const *open = m ? strchr(m, '(') : nullptr;
+    char const *close = open ? strchr(open, ')') : nullptr;
+    if (!close || !strchr(close, '{'))
+        return ret;
+
+    static char const *const table[][3] = {
+        // search, vertex, fragment
+        { "#version 130", "#version 120", "#version 120" },
+        { "in vec2", "attribute vec2", "varying vec2" },
+        { "in vec3", "attribute vec3", "varying vec3" },
+        { "in vec4", "attribute vec4", "varying vec4" },
+        { "in mat4", "attribute mat4", "varying mat4" },
+        { "out vec2", "varying vec2", "varying vec2" },
+        { "out vec3", "varying vec3", "varying vec3" },
+        { "out vec4", "varying vec4", "varying vec4" },
+        { "out mat4", "varying mat4", "varying mat4" },
+    };
+    for (auto const &row : table)
+        ReplaceAll(ret, row[0], vertex ? row[1] : row[2]);
+    return ret;
+}
+
+GLuint Compile(GLenum type, char const *name, char const *text)
+{
+    String source = Rewrite(text, type == GL_VERTEX_SHADER);
+    char const *sources[] = { source.C() };
+
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, sources, nullptr);
+    glCompileShader(shader);
+
+    char log[LOG_SIZE];
+    GLsizei len = 0;
+    log[0] = '\0';
+    glGetShaderInfoLog(shader, LOG_SIZE, &len, log);
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+
+    if (status != GL_TRUE)
+    {
+        Log::Error("failed to compile %s shader: %s", name, log);
+        Log::Error("shader source:\n%s\n", source.C());
+    }
+    else if (len > 16)
+    {
+        Log::Debug("compile log for %s shader: %s", name, log);
+        Log::Debug("shader source:\n%s\n", source.C());
+    }
+    return shader;
+}
+
+} // namespace
+
+Shader *Shader::Create(char const *text)
+{
+    ASSERT(text);
+    String buf = String("\n") + String(text);
+    Array<Section> sections = ParseSections(&buf[0]);
+
+    char const *vert = FindSection(sections, "vert.glsl");
+    char const *frag = FindSection(sections, "frag.glsl");
+    if (!vert)
+        Log::Error("no vertex shader found… sorry, I’m gonna crash now.\n");
+    if (!frag)
+        Log::Error("no fragment shader found… sorry, I’m gonna crash now.\n");
+    if (!vert || !frag)
+        abort();
+
+    uint32_t vc = Hash(vert), fc = Hash(frag);
+    for (int i = 0; i < g_count; ++i)
+        if (g_cache[i]->m_data->vert_crc == vc && g_cache[i]->m_data->frag_crc == fc)
+            return g_cache[i];
+
+    ASSERT(g_count < CACHE_SIZE, "too many shader programs: the cache has room for %d",
+           CACHE_SIZE);
+    Shader *ret = new Shader(vert, frag);
+    g_cache[g_count++] = ret;
+    return ret;
+}
+
+Shader::Shader(char const *vert, char const *frag) : m_data(new Data)
+{
+    m_data->vert_crc = Hash(vert);
+    m_data->vert = Compile(GL_VERTEX_SHADER, "vertex", vert);
+    m_data->frag_crc = Hash(frag);
+    m_data->frag = Compile(GL_FRAGMENT_SHADER, "fragment", frag);
+
+    m_data->program = glCreateProgram();
+    glAttachShader(m_data->program, m_data->vert);
+    glAttachShader(m_data->program, m_data->frag);
+    glLinkProgram(m_data->program);
+
+    char log[LOG_SIZE];
+    GLsizei len = 0;
+    log[0] = '\0';
+    glGetProgramInfoLog(m_data->program, LOG_SIZE, &len, log);
+    GLint status = GL_FALSE;
+    glGetProgramiv(m_data->program, GL_LINK_STATUS, &status);
+    if (status != GL_TRUE)
+        Log::Error("failed to link program: %s", log);
+    else if (len > 16)
+        Log::Debug("link log for program: %s", log);
+
+    glValidateProgram(m_data->program);
+}
+
+ShaderAttrib Shader::GetAttribLocation(char const *name, VertexUsage usage, int index) const
+{
+    GLint location = glGetAttribLocation(m_data->program, name);
+    if (location < 0)
+    {
+        Log::Warn("tried to query invalid attribute: %s\n", name);
+        location = 0;
+    }
+    return ShaderAttrib(usage, index, location);
+}
+
+ShaderUniform Shader::GetUniformLocation(char const *name) const
+{
+    ShaderUniform ret;
+    ret.m_location = glGetUniformLocation(m_data->program, name);
+    return ret;
+}
+
+void Shader::SetUniform(ShaderUniform const &uni, int i)
+{
+    glUniform1i(uni.m_location, i);
+}
+
+void Shader::SetUniform(ShaderUniform const &uni, float f)
+{
+    glUniform1f(uni.m_location, f);
+}
+
+void Shader::SetUniform(ShaderUniform const &uni, vec2 const &v)
+{
+    glUniform2fv(uni.m_location, 1, &v.x);
+}
+
+void Shader::SetUniform(ShaderUniform const &uni, vec3 const &v)
+{
+    glUniform3fv(uni.m_location, 1, &v.x);
+}
+
+void Shader::SetUniform(ShaderUniform const &uni, vec4 const &v)
+{
+    glUniform4fv(uni.m_location, 1, &v.x);
+}
+
+void Shader::SetUniform(ShaderUniform const &uni, Array<vec4> const &v)
+{
+    glUniform4fv(uni.m_location, v.Count(), v.Count() ? &v[0].x : nullptr);
+}
+
+void Shader::SetUniform(ShaderUniform const &uni, mat3 const &m)
+{
+    glUniformMatrix3fv(uni.m_location, 1, GL_FALSE, &m[0].x);
+}
+
+void Shader::SetUniform(ShaderUniform const &uni, mat4 const &m)
+{
+    glUniformMatrix4fv(uni.m_location, 1, GL_FALSE, &m[0].x);
+}
+
+void Shader::Bind() const
+{
+    glUseProgram(m_data->program);
+}
+
+void Shader::Unbind() const
+{
+    glUseProgram(0);
+}
+
+uint32_t Shader::GetProgram() const
+{
+    return m_data->program;
+}
+
+int Shader::GetVersion()
+{
+    if (g_version)
+        return g_version;
+
+    static char const *const v130 =
+        "#version 130\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 0.0); }";
+    static char const *const v120 =
+        "#version 120\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 0.0); }";
+
+    // Judged by the info log, not the status: a 1.30 text that compiles
+    // with a warning counts as unsupported.
+    auto log_length = [](GLuint shader, char const *text) {
+        char log[LOG_SIZE];
+        GLsizei len = 0;
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glGetShaderInfoLog(shader, LOG_SIZE, &len, log);
+        return len;
+    };
+
+    GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+    if (log_length(shader, v130) <= 0)
+        g_version = 130;
+    else if (log_length(shader, v120) <= 0)
+        g_version = 120;
+    else
+        g_version = 110;
+    glDeleteShader(shader);
+    return g_version;
+}
+
+void Shader::ForceVersion(int version)
+{
+    g_version = version;
+}
+
+int Shader::CacheCount()
+{
+    return g_count;
+}
+
+} // namespace ruk
