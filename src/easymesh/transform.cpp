@@ -2,10 +2,9 @@
 // range of a mesh.
 
 #include <cmath>
-#include <unordered_map>
-#include <vector>
 
 #include "easymesh/easymesh.h"
+#include "easymesh/weld.h"
 #include "platform/rand.h"
 
 namespace ruk
@@ -28,95 +27,6 @@ vec3 ScaledNormal(vec3 n, vec3 s, vec3 inv)
     return normalize(vec3(s.x == 0.f ? 0.f : n.x * inv.x, s.y == 0.f ? 0.f : n.y * inv.y,
                           s.z == 0.f ? 0.f : n.z * inv.z));
 }
-
-// Finds, for a point, the earliest leader within 0.1 on every axis; the
-// same answer as comparing with every leader in order, but the leaders are
-// kept in a grid of 0.25 cells, so only the 27 cells around the point can
-// hold a match. Points too far out for the grid (or not finite) are kept
-// in a list that is always searched, and search every leader themselves.
-class WeldFinder
-{
-public:
-    template <typename PositionOf>
-    int Find(vec3 p, PositionOf const &position_of) const
-    {
-        int best = -1;
-        auto consider = [&](int j) {
-            if ((best < 0 || j < best) && Close(p, position_of(j)))
-                best = j;
-        };
-        int64_t cell[3];
-        if (!CellOf(p, cell))
-        {
-            for (int j : m_leaders)
-                if (Close(p, position_of(j)))
-                    return j;
-            return -1;
-        }
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz)
-                {
-                    auto it = m_grid.find(Key(cell[0] + dx, cell[1] + dy, cell[2] + dz));
-                    if (it == m_grid.end())
-                        continue;
-                    // Each cell lists its leaders in order: the first match
-                    // is that cell's earliest.
-                    for (int j : it->second)
-                        if (Close(p, position_of(j)))
-                        {
-                            consider(j);
-                            break;
-                        }
-                }
-        for (int j : m_far)
-            consider(j);
-        return best;
-    }
-
-    void AddLeader(int i, vec3 p)
-    {
-        m_leaders.push_back(i);
-        int64_t cell[3];
-        if (CellOf(p, cell))
-            m_grid[Key(cell[0], cell[1], cell[2])].push_back(i);
-        else
-            m_far.push_back(i);
-    }
-
-private:
-    static bool Close(vec3 p, vec3 q)
-    {
-        return std::fabs(p.x - q.x) <= 0.1f && std::fabs(p.y - q.y) <= 0.1f
-               && std::fabs(p.z - q.z) <= 0.1f;
-    }
-
-    // Cells of 0.25: points within 0.1 of each other are at most one cell
-    // apart on each axis.
-    static bool CellOf(vec3 p, int64_t cell[3])
-    {
-        for (int a = 0; a < 3; ++a)
-        {
-            double c = std::floor((double)p[a] * 4.0);
-            if (!(std::fabs(c) < Range))
-                return false;
-            cell[a] = (int64_t)c;
-        }
-        return true;
-    }
-
-    static uint64_t Key(int64_t x, int64_t y, int64_t z)
-    {
-        auto field = [](int64_t v) { return (uint64_t)(v + Range) & 0x1fffff; };
-        return field(x) << 42 | field(y) << 21 | field(z);
-    }
-
-    static constexpr int64_t Range = 1 << 19; // cells per side of the grid, each way
-
-    std::unordered_map<uint64_t, std::vector<int>> m_grid;
-    std::vector<int> m_far;
-    std::vector<int> m_leaders;
-};
 
 } // namespace
 
@@ -218,16 +128,7 @@ void EasyMesh::RadialJitter(float r)
     // Vertices at (nearly) the same place move together: each one either
     // leads (-1) or names the earliest leader it is welded to.
     Array<int> weld;
-    if (count > 0)
-        weld.Resize(count, -1);
-    WeldFinder finder;
-    for (int i = 0; i < count; ++i)
-    {
-        vec3 p = m_vert[start + i].position;
-        weld[i] = finder.Find(p, [&](int j) { return m_vert[start + j].position; });
-        if (weld[i] < 0)
-            finder.AddLeader(i, p);
-    }
+    FindWeldLeaders(m_vert, start, 0.1f, weld);
 
     for (int i = 0; i < count; ++i)
     {

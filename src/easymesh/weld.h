@@ -1,0 +1,17 @@
+#pragma once
+
+#include "easymesh/easymesh.h"
+#include "ruk/base/array.h"
+
+namespace ruk
+{
+
+// Groups the vertices from `start` on by position, in order: weld[i] (i
+// relative to start) is -1 when vertex i leads a group, else the first
+// earlier leader whose position is within `tolerance` of vertex i on every
+// axis (bounds included). Exactly the answer of comparing each vertex with
+// every earlier leader, found through a grid in about linear time.
+void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float tolerance,
+                     Array<int> &weld);
+
+} // namespace ruk
