@@ -14,7 +14,8 @@
 // Without a display the tests are skipped with the reason; run them under
 // tools/test.sh or xvfb-run. All tests of one program must ask for the same
 // size: the window is never re-created, since that would lose every GL
-// object made so far.
+// object made so far. Mesa's shader disk cache is switched off so that
+// every compile really runs and produces its info log.
 
 #include <gtest/gtest.h>
 
