@@ -207,7 +207,7 @@ void Ticker::Data::GameTick()
 
     // The game thread's own random sequence advances by four every frame.
     for (int i = 0; i < 4; ++i)
-        rand();
+        ruk::rand();
 
     float delta = data.m_timer.Get();
     Add(data.m_bias, delta);
@@ -255,7 +255,8 @@ void Ticker::Data::GameTick()
 }
 
 // Shutdown help for entities that stay referenced: drop one reference of
-// each, in group order, up to a budget that doubles with every pass.
+// each, in group order, up to a budget that doubles with every pass. Each
+// entity is visited once per pass, through its game list.
 void Ticker::Data::Poke()
 {
     data.m_panic = 2 * data.m_panic + 2;

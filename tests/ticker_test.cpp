@@ -487,6 +487,17 @@ TEST(Ticker, QuitPokesStuckEntitiesWithGrowingBudgets)
     EXPECT_EQ(Join(lines), Join(expected));
 }
 
+TEST(TickerDeathTest, StartsOnceAndBeforeTheFirstFrame)
+{
+    EXPECT_DEATH(Ticker::DrawFrame(), ruk_test::AssertLine(ticker_cpp, "data.m_gamethread"));
+    EXPECT_DEATH(
+        {
+            Ticker::Setup(0);
+            Ticker::Setup(0);
+        },
+        ruk_test::AssertLine(ticker_cpp, "!data.m_gamethread"));
+}
+
 TEST(TickerDeathTest, ShutdownChecksLeftoverEntities)
 {
     EXPECT_DEATH(
