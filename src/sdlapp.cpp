@@ -4,8 +4,10 @@
 #include <SDL_mixer.h>
 #include <cstdlib>
 
+#include "d3d9input.h"
 #include "gpu/video.h"
 #include "ruk/base/log.h"
+#include "sdlinput.h"
 #include "ticker.h"
 
 namespace ruk
@@ -44,7 +46,10 @@ SdlApp::SdlApp(int width, int height)
     // The result is ignored: without audio, samples load and play silently.
     Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024);
 
-    // The pad and SDL input entities are created here.
+    // Pads first: SdlInput then leaves alone the joysticks they cover.
+    // Both are the Ticker's until shutdown.
+    new D3d9Input();
+    new SdlInput();
 }
 
 SdlApp::~SdlApp()
