@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -128,6 +129,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "close_window: cannot open the X display\n");
         return 2;
     }
+    // The program gets its own connection, not a copy of this one.
+    fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
     XSetErrorHandler(X11Error);
     Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
     Atom protocols_atom = XInternAtom(display, "WM_PROTOCOLS", False);
