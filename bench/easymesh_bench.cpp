@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <functional>
 
 #include "easymesh/easymesh.h"
@@ -85,6 +87,17 @@ void Triangles(EasyMesh &m) // 65,535
 }
 
 void HalfSphere(EasyMesh &m) { m.AppendSphere(23, 2); } // 31,740: room for a mirror
+
+// Every iteration builds a fresh mesh and frees it. Left alone, glibc hands
+// the freed megabytes back to the kernel whenever a growing list leaves a
+// large free top, and the next iteration pays page faults for all of them
+// again, so the figures would follow the allocator's history rather than
+// the generator. Keep freed memory in the process.
+int const keep_freed_memory = [] {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    return 0;
+}();
 
 } // namespace
 

@@ -40,13 +40,6 @@ EasyMesh::~EasyMesh()
     delete m_state;
 }
 
-MeshBuildState &EasyMesh::BuildState()
-{
-    if (!m_state)
-        m_state = new MeshBuildState;
-    return *m_state;
-}
-
 bool EasyMesh::MakeRoom(int64_t vertices, int64_t indices, char const *what)
 {
     if (m_failed)
@@ -99,20 +92,6 @@ void EasyMesh::ToggleScaleWinding()
     BuildState().ignore_winding_on_scale = !BuildState().ignore_winding_on_scale;
 }
 
-void EasyMesh::PushVertex(vec3 const &position)
-{
-    if (!MakeRoom(1, 0, "a vertex"))
-        return;
-    MeshVertex v;
-    v.position = position;
-    v.normal = vec3(0.f, 1.f, 0.f);
-    v.color = BuildState().color;
-    v.texcoord = vec4(0.f);
-    v.reserved_ints[0] = v.reserved_ints[1] = v.reserved_ints[2] = v.reserved_ints[3] = 0;
-    v.reserved_floats = vec4(0.f);
-    m_vert.Push(v);
-}
-
 void EasyMesh::PushVertexCopy(int i)
 {
     MeshVertex v = m_vert[i];
@@ -136,15 +115,6 @@ void EasyMesh::PushMidpointVertex(int i, int j)
     if (!MakeRoom(1, 0, "a midpoint vertex"))
         return;
     m_vert.Push(v);
-}
-
-void EasyMesh::PushTriangle(int i1, int i2, int i3, int base)
-{
-    if (m_failed)
-        return;
-    m_indices.Push((uint16_t)(base + i1));
-    m_indices.Push((uint16_t)(base + i2));
-    m_indices.Push((uint16_t)(base + i3));
 }
 
 void EasyMesh::PushTriangleCopies(int i1, int i2, int i3, int base)
@@ -196,41 +166,7 @@ void EasyMesh::ComputeFlatNormals(int first, int count)
     }
 }
 
-// A refused PushVertex leaves an older vertex last: the setters must not
-// rewrite it.
-void EasyMesh::SetLastVertexNormal(vec3 const &normal)
-{
-    MeshVertex &v = m_vert.Last();
-    if (!m_failed)
-        v.normal = normal;
-}
 
-void EasyMesh::SetLastVertexColor(vec4 const &color)
-{
-    MeshVertex &v = m_vert.Last();
-    if (!m_failed)
-        v.color = color;
-}
-
-void EasyMesh::SetLastVertexTexCoord(vec2 const &texcoord)
-{
-    MeshVertex &v = m_vert.Last();
-    if (!m_failed)
-    {
-        v.texcoord.x = texcoord.x;
-        v.texcoord.y = texcoord.y;
-    }
-}
-
-void EasyMesh::SetLastVertexTexCoord2(vec2 const &texcoord)
-{
-    MeshVertex &v = m_vert.Last();
-    if (!m_failed)
-    {
-        v.texcoord.z = texcoord.x;
-        v.texcoord.w = texcoord.y;
-    }
-}
 
 vec2 EasyMesh::BuildTexCoord(int layout, int corner, int face)
 {

@@ -212,4 +212,76 @@ private:
     bool m_failed = false;
 };
 
+// The per-vertex operations are inline: primitives call them once or more
+// for every vertex they make.
+
+inline MeshBuildState &EasyMesh::BuildState()
+{
+    if (!m_state)
+        m_state = new MeshBuildState;
+    return *m_state;
+}
+
+inline void EasyMesh::PushVertex(vec3 const &position)
+{
+    // The room check proper only runs when the list is full (or the mesh
+    // failed); the reserved room never exceeds the limit.
+    if (m_failed || m_vert.Count() >= m_vert.Reserved() || m_vert.Count() >= MaxVertices)
+        if (!MakeRoom(1, 0, "a vertex"))
+            return;
+    MeshVertex v;
+    v.position = position;
+    v.normal = vec3(0.f, 1.f, 0.f);
+    v.color = BuildState().color;
+    v.texcoord = vec4(0.f);
+    v.reserved_ints[0] = v.reserved_ints[1] = v.reserved_ints[2] = v.reserved_ints[3] = 0;
+    v.reserved_floats = vec4(0.f);
+    m_vert.Push(v);
+}
+
+inline void EasyMesh::PushTriangle(int i1, int i2, int i3, int base)
+{
+    if (m_failed)
+        return;
+    m_indices.Push((uint16_t)(base + i1));
+    m_indices.Push((uint16_t)(base + i2));
+    m_indices.Push((uint16_t)(base + i3));
+}
+
+// A refused PushVertex leaves an older vertex last: the setters must not
+// rewrite it.
+inline void EasyMesh::SetLastVertexNormal(vec3 const &normal)
+{
+    MeshVertex &v = m_vert.Last();
+    if (!m_failed)
+        v.normal = normal;
+}
+
+inline void EasyMesh::SetLastVertexColor(vec4 const &color)
+{
+    MeshVertex &v = m_vert.Last();
+    if (!m_failed)
+        v.color = color;
+}
+
+inline void EasyMesh::SetLastVertexTexCoord(vec2 const &texcoord)
+{
+    MeshVertex &v = m_vert.Last();
+    if (!m_failed)
+    {
+        v.texcoord.x = texcoord.x;
+        v.texcoord.y = texcoord.y;
+    }
+}
+
+inline void EasyMesh::SetLastVertexTexCoord2(vec2 const &texcoord)
+{
+    MeshVertex &v = m_vert.Last();
+    if (!m_failed)
+    {
+        v.texcoord.z = texcoord.x;
+        v.texcoord.w = texcoord.y;
+    }
+}
+
 } // namespace ruk
