@@ -67,9 +67,10 @@ void EasyMesh::AppendBox(vec3 const &size, float chamf, bool smooth)
             p[f.v_axis] = f.corners[k][1] * half[f.v_axis];
             p[f.axis] = f.side * (half[f.axis] + chamf);
             PushVertex(p);
+            // BuildTexCoord2 follows the same rule: both pairs are equal.
             vec2 uv = BuildTexCoord(2, f.texcorner[k], f.face);
             SetLastVertexTexCoord(uv);
-            SetLastVertexTexCoord2(BuildTexCoord2(2, f.texcorner[k], f.face));
+            SetLastVertexTexCoord2(uv);
         }
     }
     for (int k = 0; k < 24; k += 4)
