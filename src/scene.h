@@ -1,15 +1,60 @@
 #pragma once
 
+#include "ruk/base/array.h"
+#include "ruk/base/vector.h"
+
 namespace ruk
 {
 
-// The per-frame scene. The Ticker resets it before the first draw group
-// and renders it after every draw group.
+class Camera;
+class Light;
+class TileSet;
+struct SceneData;
+
+// The per-frame meeting point of the renderer: the camera stack, the
+// lights registered this frame, and queues of tiles and lines drawn after
+// the draw group that queued them. Video::Setup creates the one Scene;
+// main thread only.
 class Scene
 {
 public:
+    Scene(int width, int height);
+    ~Scene();
+
+    // The Scene Video::Setup created; null before that.
+    static Scene *GetDefault();
+
+    // Ticker hooks: Reset before the first draw group of a frame, Render
+    // after each draw group. Both do nothing until the Scene exists.
     static void Reset();
     static void Render();
+
+    // The stack holds one reference to each entry. The default camera at
+    // the bottom is never popped.
+    void PushCamera(Camera *cam);
+    void PopCamera(Camera *cam);
+    Camera *GetCamera();
+    int CameraCount() const;
+
+    void AddLight(Light *light);
+    Array<Light *> const &GetLights() const;
+
+    // Queues one tile of a tile set (see TileSet::BlitTile for o and scale)
+    // or one coloured line for the next Render.
+    void AddTile(TileSet *tileset, int id, vec3 pos, int o, vec2 scale);
+    void AddLine(vec3 a, vec3 b, vec4 color);
+    int TileCount() const;
+    int LineCount() const;
+    // Tile batch buffers alive until the next Reset (one pair per batch).
+    int BatchBufferCount() const;
+
+private:
+    void ResetFrame();
+    void RenderFrame();
+    void RenderTiles();
+    void RenderLines();
+
+    SceneData *m_data;
 };
 
 } // namespace ruk

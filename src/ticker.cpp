@@ -400,6 +400,16 @@ bool Ticker::IsFinished()
     return data.m_nentities.load(std::memory_order_acquire) == 0;
 }
 
+int Ticker::EntityCount()
+{
+    return data.m_nentities.load(std::memory_order_acquire);
+}
+
+bool Ticker::IsQuitting()
+{
+    return data.m_quitting.load(std::memory_order_relaxed) != 0;
+}
+
 void Ticker::RequestQuit()
 {
     {

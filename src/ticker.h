@@ -35,6 +35,10 @@ public:
     static void DrawFrame();
     // True when no entity is alive.
     static bool IsFinished();
+    // Entities registered and not yet deleted.
+    static int EntityCount();
+    // True once RequestQuit has been called.
+    static bool IsQuitting();
     // Starts the shutdown: drops every autorelease reference; entities still
     // referenced later are poked. Call it from a draw tick.
     static void RequestQuit();

@@ -5,6 +5,7 @@
 
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
+#include "scene.h"
 
 namespace ruk
 {
@@ -105,7 +106,9 @@ void Video::Setup(int width, int height)
 
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
-    // The Scene is created here, with (width, height).
+    // One for the whole run; it lives until the process ends.
+    if (!Scene::GetDefault())
+        new Scene(width, height);
 
     RenderMode = 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "gpu/video.h"
+#include "support/ticker_run.h"
+#include "ticker.h"
 
 namespace ruk_test
 {
@@ -15,6 +17,16 @@ namespace
 bool g_open = false;
 int g_width = 0, g_height = 0;
 std::string g_failure; // set once opening failed; later calls repeat it
+
+// Video::Setup creates the Scene, whose default camera is an entity: a
+// program must shut the Ticker down before its static state checks that
+// no entity is left. Runs before SDL_Quit (registered earlier), so frames
+// can still be drawn.
+void QuitTickerAtExit()
+{
+    if (!ruk::Ticker::IsFinished())
+        QuitTicker();
+}
 
 } // namespace
 
@@ -68,6 +80,7 @@ bool OpenGLWindow(int width, int height, std::string *reason)
     g_width = surface->w;
     g_height = surface->h;
     ruk::Video::Setup(g_width, g_height);
+    atexit(QuitTickerAtExit);
     return true;
 }
 
