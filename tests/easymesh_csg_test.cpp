@@ -531,3 +531,68 @@ TEST(Csg, ArbitraryPlacementsEnd)
         }
     }
 }
+
+// Passing whole blocks of a run must change nothing: the same tree, the
+// same pieces, the same classes as walking node by node.
+TEST(BspTree, BlockSkipsGiveTheSameResults)
+{
+    char const *const pairs[][2] = {
+        { "asph6 2", "asph6 2 t .5 .5 .5" },
+        { "ato16 1 3", "asph4 1.5 rx 20 t 1.2 .2 0" },
+        { "ab 1 1 1", "ab 1 1 1 rx 30 ry 30 t .3 .2 .1" },
+        { "acap5 1 2", "ac 12 2 1 1.5 0 0 t .3 0 .2" },
+    };
+    for (auto const &pair : pairs)
+    {
+        SCOPED_TRACE(pair[1]);
+        EasyMesh a, b;
+        ASSERT_TRUE(a.Compile(pair[0]));
+        ASSERT_TRUE(b.Compile(pair[1]));
+        auto corner = [](EasyMesh const &m, int o, int k) {
+            return m.Vertices()[m.Indices()[o + k]].position;
+        };
+        BspTree fast, slow(false);
+        for (int o = 0; o < a.IndexCount(); o += 3)
+        {
+            fast.AddTriangle(o, corner(a, o, 0), corner(a, o, 1), corner(a, o, 2));
+            slow.AddTriangle(o, corner(a, o, 0), corner(a, o, 1), corner(a, o, 2));
+        }
+        ASSERT_EQ(fast.NodeCount(), slow.NodeCount());
+        for (int n = 0; n < fast.NodeCount(); ++n)
+        {
+            ASSERT_EQ(fast.Node(n).child[0], slow.Node(n).child[0]);
+            ASSERT_EQ(fast.Node(n).child[1], slow.Node(n).child[1]);
+            ASSERT_EQ(fast.Node(n).triangles.Count(), slow.Node(n).triangles.Count());
+        }
+        int cut = 0;
+        for (int o = 0; o < b.IndexCount(); o += 3)
+        {
+            Array<CutVertex> fv, sv;
+            Array<CutTriangle> ft, st;
+            int r = fast.CutAgainst(corner(b, o, 0), corner(b, o, 1), corner(b, o, 2), fv, ft);
+            ASSERT_EQ(r, slow.CutAgainst(corner(b, o, 0), corner(b, o, 1), corner(b, o, 2), sv, st));
+            cut += r == 1;
+            ASSERT_EQ(fv.Count(), sv.Count());
+            for (int k = 0; k < fv.Count(); ++k)
+                ASSERT_EQ(fv[k].position, sv[k].position);
+            ASSERT_EQ(ft.Count(), st.Count());
+            for (int t = 0; t < ft.Count(); ++t)
+            {
+                ASSERT_EQ(ft[t].cls, st[t].cls);
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(ft[t].v[k], st[t].v[k]);
+            }
+        }
+        EXPECT_GT(cut, 0);
+        // Points all around, inside and out.
+        for (int i = 0; i < 3000; ++i)
+        {
+            vec3 p((float)(ruk::rand() % 601 - 300) * 0.01f, (float)(ruk::rand() % 601 - 300) * 0.01f,
+                   (float)(ruk::rand() % 601 - 300) * 0.01f);
+            ASSERT_EQ(fast.WalkPoint(p), slow.WalkPoint(p)) << Describe(p);
+        }
+        for (int v = 0; v < a.VertexCount(); ++v) // on the planes themselves
+            ASSERT_EQ(fast.WalkPoint(a.Vertices()[v].position),
+                      slow.WalkPoint(a.Vertices()[v].position));
+    }
+}

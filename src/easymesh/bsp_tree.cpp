@@ -1,5 +1,9 @@
 #include "easymesh/bsp_tree.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "easymesh/intersect.h"
 
 namespace ruk
@@ -37,7 +41,7 @@ struct BspTree::Piece
     int32_t v[3];
 };
 
-int BspTree::NewNode(int parent, int id, vec3 p0, vec3 p1, vec3 p2)
+int BspTree::NewNode(int parent, int side, int id, vec3 p0, vec3 p1, vec3 p2)
 {
     BspNode node;
     node.origin = p0;
@@ -45,24 +49,235 @@ int BspTree::NewNode(int parent, int id, vec3 p0, vec3 p1, vec3 p2)
     node.parent = parent;
     BspTriangle t = { id, { p0, p1, p2 } };
     node.triangles.Push(t);
+    m_planes.push_back(Plane{ node.origin, node.normal, { -1, -1 } });
     m_nodes.Push(std::move(node));
-    return m_nodes.Count() - 1;
+    int const n = m_nodes.Count() - 1;
+    if (parent >= 0)
+    {
+        m_nodes[parent].child[side] = n;
+        m_planes[parent].child[side] = n;
+    }
+
+    // A back child continues its parent's run (whose end the parent is, as
+    // it had no back child); anything else starts a run.
+    int run;
+    if (parent >= 0 && side == 0)
+        run = m_run_of[parent];
+    else
+    {
+        run = (int)m_runs.size();
+        m_runs.emplace_back();
+    }
+    Run &r = m_runs[run];
+    m_run_of.push_back(run);
+    m_place_of.push_back((int32_t)r.nodes.size());
+    r.nodes.push_back(n);
+    int const length = (int)r.nodes.size();
+    for (int l = 0, size = 4; l < LEVELS; ++l, size *= 4)
+        if ((length & (size - 1)) == 0)
+            r.blocks[l].push_back(MakeBlock(r, length - size, size));
+    return n;
+}
+
+BspTree::Block BspTree::MakeBlock(Run const &run, int first, int count) const
+{
+    Block b = {};
+    b.usable = false;
+    double axis[3] = { 0, 0, 0 }, centre[3] = { 0, 0, 0 };
+    double min_len = 1e30;
+    // Least-squares meeting point of the normal lines: the centre of
+    // curvature of a round part, from which every plane lies far.
+    double a[3][3] = { { 0 } }, rhs[3] = { 0, 0, 0 };
+    for (int i = first; i < first + count; ++i)
+    {
+        BspNode const &node = m_nodes[run.nodes[i]];
+        double n[3] = { node.normal.x, node.normal.y, node.normal.z };
+        double o[3] = { node.origin.x, node.origin.y, node.origin.z };
+        double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (len == 0)
+            return b;
+        min_len = std::min(min_len, len);
+        for (int k = 0; k < 3; ++k)
+        {
+            n[k] /= len;
+            axis[k] += n[k];
+            centre[k] += o[k] / count;
+        }
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+            {
+                double m = (r == c ? 1.0 : 0.0) - n[r] * n[c];
+                a[r][c] += m;
+                rhs[r] += m * o[c];
+            }
+    }
+    double alen = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    if (alen < 1e-9)
+        return b;
+    for (double &x : axis)
+        x /= alen;
+
+    double cos_spread = 1.0, radius = 0.0;
+    for (int i = first; i < first + count; ++i)
+    {
+        BspNode const &node = m_nodes[run.nodes[i]];
+        double n[3] = { node.normal.x, node.normal.y, node.normal.z };
+        double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        cos_spread = std::min(cos_spread, (n[0] * axis[0] + n[1] * axis[1] + n[2] * axis[2]) / len);
+        double d[3] = { node.origin.x - centre[0], node.origin.y - centre[1],
+                        node.origin.z - centre[2] };
+        radius = std::max(radius, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+    }
+    if (cos_spread < 0.05)
+        return b;
+    cos_spread -= 1e-9;
+
+    // Candidate apexes: the meeting point, and points behind the centre.
+    double cand[4][3];
+    int ncand = 0;
+    double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1])
+                 - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0])
+                 + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    if (std::fabs(det) > 1e-12 * count * count * count)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            double m[3][3];
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    m[r][c] = c == k ? rhs[r] : a[r][c];
+            cand[ncand][k] = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+                              - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+                              + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+                             / det;
+        }
+        ++ncand;
+    }
+    for (double depth : { 1.0, 4.0 })
+    {
+        for (int k = 0; k < 3; ++k)
+            cand[ncand][k] = centre[k] - axis[k] * (radius + 1e-6) * depth;
+        ++ncand;
+    }
+
+    // Keep the candidate deepest behind its nearest plane, relative to how
+    // far it sits from the block.
+    double best_score = 0;
+    for (int c = 0; c < ncand; ++c)
+    {
+        double depth = 1e30, reach = 0;
+        for (int i = first; i < first + count; ++i)
+        {
+            BspNode const &node = m_nodes[run.nodes[i]];
+            double n[3] = { node.normal.x, node.normal.y, node.normal.z };
+            double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            double d[3] = { cand[c][0] - node.origin.x, cand[c][1] - node.origin.y,
+                            cand[c][2] - node.origin.z };
+            depth = std::min(depth, -(d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) / len);
+            reach = std::max(reach, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+        }
+        if (depth <= 0)
+            continue;
+        double score = depth / (reach + 1e-9);
+        if (score > best_score)
+        {
+            best_score = score;
+            for (int k = 0; k < 3; ++k)
+            {
+                b.apex[k] = cand[c][k];
+                b.axis[k] = axis[k];
+            }
+            b.depth = depth * (1 - 1e-9);
+            b.reach = reach * (1 + 1e-9);
+        }
+    }
+    if (best_score <= 0 || b.depth <= 0)
+        return b;
+    b.cos_spread = cos_spread;
+    b.sin_spread = std::sqrt(std::max(0.0, 1 - cos_spread * cos_spread)) + 1e-9;
+    b.inv_min_normal = 1.0 / (min_len * (1 - 1e-9));
+    b.usable = true;
+    return b;
+}
+
+// A point p is behind plane j (ClassifyPoint 0) when
+// dot(p - o_j, n_j) < -eps |p - o_j|. With w = p - apex, the normals within
+// the cone give dot(w, n^_j) <= |w| cos(max(angle(w, axis) - spread, 0)),
+// and dot(apex - o_j, n^_j) <= -depth; |p - o_j| <= |w| + reach. The margin
+// covers float rounding in ClassifyPoint and keeps the points off the
+// origins.
+bool BspTree::Behind(Block const &b, vec3 const *points, int count)
+{
+    double const slack = (CSG_EPSILON + 1e-5) * b.inv_min_normal;
+    for (int i = 0; i < count; ++i)
+    {
+        double w[3] = { points[i].x - b.apex[0], points[i].y - b.apex[1],
+                        points[i].z - b.apex[2] };
+        double l2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+        double h = w[0] * b.axis[0] + w[1] * b.axis[1] + w[2] * b.axis[2];
+        double l = std::sqrt(l2);
+        double limit = b.depth - 2.0 * CSG_EPSILON - slack * (l + b.reach);
+        // top >= h cos(spread) whatever the rest, so this often settles it.
+        if (h * b.cos_spread >= limit)
+            return false;
+        double top = h >= l * b.cos_spread
+                         ? l
+                         : h * b.cos_spread + std::sqrt(std::max(0.0, l2 - h * h)) * b.sin_spread;
+        if (!(top < limit))
+            return false;
+    }
+    return true;
+}
+
+int BspTree::SkipBehind(int node, vec3 const *points, int count) const
+{
+    if (!m_skip_blocks)
+        return node;
+    Run const &run = m_runs[m_run_of[node]];
+    int place = m_place_of[node];
+    int const length = (int)run.nodes.size();
+    if (length < 4)
+        return node;
+    for (;;)
+    {
+        int passed = 0;
+        for (int l = LEVELS - 1; l >= 0 && !passed; --l)
+        {
+            int const shift = 2 * (l + 1), size = 1 << shift;
+            if ((place & (size - 1)) || place + size > length)
+                continue;
+            Block const &b = run.blocks[l][place >> shift];
+            if (b.usable && Behind(b, points, count))
+                passed = size;
+        }
+        if (!passed)
+            return run.nodes[place];
+        if (place + passed >= length)
+            return run.nodes[length - 1]; // the end of the run decides
+        place += passed;
+    }
 }
 
 int BspTree::ClassifyPoint(int node, vec3 p) const
 {
-    if (node < 0 || node >= m_nodes.Count())
+    if (node < 0 || node >= (int)m_planes.size())
         return -1;
-    BspNode const &n = m_nodes[node];
-    vec3 d = p - n.origin;
-    if (length(d) < CSG_EPSILON)
+    return Side(m_planes[node], p);
+}
+
+// dot(normalize(d), n) compared with +-eps, squared so that no root or
+// division is needed: this runs for every node a walk visits.
+int BspTree::Side(Plane const &plane, vec3 p)
+{
+    vec3 d = p - plane.origin;
+    float d2 = dot(d, d);
+    float const eps2 = CSG_EPSILON * CSG_EPSILON;
+    if (d2 < eps2)
         return -1;
-    float c = dot(normalize(d), n.normal);
-    if (c > CSG_EPSILON)
-        return 1;
-    if (c < -CSG_EPSILON)
-        return 0;
-    return -1;
+    float c = dot(d, plane.normal);
+    if (c * c <= eps2 * d2)
+        return -1;
+    return c > 0.f ? 1 : 0;
 }
 
 void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
@@ -71,10 +286,20 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
     // lying on it, and each later triangle would stop at its node.
     if (length(PlaneNormal(p0, p1, p2)) < CSG_EPSILON)
         return;
+    m_walks.clear();
+
+    if (m_nodes.Count() == 0)
+        m_lo = m_hi = p0;
+    for (vec3 p : { p0, p1, p2 })
+        for (int k = 0; k < 3; ++k)
+        {
+            m_lo[k] = std::min(m_lo[k], p[k]);
+            m_hi[k] = std::max(m_hi[k], p[k]);
+        }
 
     if (m_nodes.Count() == 0)
     {
-        NewNode(-1, id, p0, p1, p2);
+        NewNode(-1, 0, id, p0, p1, p2);
         return;
     }
 
@@ -94,6 +319,7 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
     while (stack.Count())
     {
         WorkItem &item = stack.Last();
+        item.node = SkipBehind(item.node, item.q, 3);
         int node = item.node;
         int side[3], back = 0, front = 0;
         for (int i = 0; i < 3; ++i)
@@ -198,24 +424,41 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
     {
         if (m_nodes[leaf.node].child[leaf.side] >= 0)
             continue;
-        int child = NewNode(leaf.node, id, p0, p1, p2);
-        m_nodes[leaf.node].child[leaf.side] = child;
+        NewNode(leaf.node, leaf.side, id, p0, p1, p2);
     }
 }
 
 int BspTree::WalkPoint(vec3 p) const
 {
-    int node = 0;
+    if (m_planes.empty())
+        return -1;
+    // Neighbouring pieces share corners: each place is walked once.
+    PointKey key;
+    std::memcpy(key.bits, &p, sizeof key.bits);
+    auto known = m_walks.find(key);
+    if (known != m_walks.end())
+        return known->second;
+
+    int node = 0, result;
     for (;;)
     {
-        int side = ClassifyPoint(node, p);
+        node = SkipBehind(node, &p, 1);
+        int side = Side(m_planes[node], p);
         if (side < 0)
-            return -1;
-        int child = m_nodes[node].child[side];
+        {
+            result = -1;
+            break;
+        }
+        int child = m_planes[node].child[side];
         if (child < 0)
-            return side;
+        {
+            result = side;
+            break;
+        }
         node = child;
     }
+    m_walks.emplace(key, (int8_t)result);
+    return result;
 }
 
 int BspTree::ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const
@@ -257,16 +500,33 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
         triangles.Push(CutTriangle{ 1, { v[0], v[1], v[2] } });
     };
 
+    // Nothing of the tree comes near the triangle: it cannot be cut, and
+    // would end as one piece wherever it went.
+    float margin = 1e-3f;
+    for (int k = 0; k < 3; ++k)
+        margin += 1e-3f * (m_hi[k] - m_lo[k]);
+    bool apart = false;
+    for (int k = 0; k < 3; ++k)
+        apart = apart || std::max({ p0[k], p1[k], p2[k] }) < m_lo[k] - margin
+                || std::min({ p0[k], p1[k], p2[k] }) > m_hi[k] + margin;
+    if (apart)
+    {
+        output(pieces.Last().v);
+        pieces.Pop();
+    }
+
     while (pieces.Count())
     {
         Piece &piece = pieces.Last();
+        vec3 q[3];
+        for (int i = 0; i < 3; ++i)
+            q[i] = vertices[piece.v[i]].position;
+        piece.nodes.Last() = SkipBehind(piece.nodes.Last(), q, 3);
         int node = piece.nodes.Last();
         BspNode const &n = m_nodes[node];
-        vec3 q[3];
         int side[3], back = 0, front = 0;
         for (int i = 0; i < 3; ++i)
         {
-            q[i] = vertices[piece.v[i]].position;
             side[i] = ClassifyPoint(node, q[i]);
             back += side[i] == 0;
             front += side[i] == 1;

@@ -6,6 +6,8 @@
 // triangles along it.
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "ruk/base/array.h"
 #include "ruk/base/math.h"
@@ -48,6 +50,10 @@ struct CutTriangle
 class BspTree
 {
 public:
+    // skip_blocks false walks every node one by one: the same results,
+    // slower; there to check the shortcut against.
+    explicit BspTree(bool skip_blocks = true) : m_skip_blocks(skip_blocks) {}
+
     void AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2);
 
     // Cuts triangle (p0, p1, p2) along the tree's triangles and classifies
@@ -71,10 +77,72 @@ public:
 private:
     struct Piece;
 
-    int NewNode(int parent, int id, vec3 p0, vec3 p1, vec3 p2);
-    int ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const;
+    // Closed meshes make long runs of back children (a convex part is one
+    // run), which every point inside walks in full. Runs are cut into
+    // aligned blocks of 4, 16, 64, ... nodes, each bounded by a cone that
+    // holds its plane normals and an apex behind all its planes; a point
+    // the bound puts clearly behind every plane of a block passes the block
+    // in one test. The bound errs only towards "not sure", so walks end
+    // exactly where they would node by node.
+    static constexpr int LEVELS = 6;
+    struct Block
+    {
+        double apex[3], axis[3];
+        double cos_spread, sin_spread; // of the normals around axis
+        double depth; // of the apex behind the nearest plane
+        double reach; // farthest node origin from the apex
+        double inv_min_normal; // 1 / the shortest normal
+        bool usable;
+    };
+    struct Run
+    {
+        std::vector<int32_t> nodes;
+        std::vector<Block> blocks[LEVELS]; // level l: blocks of 4^(l+1) nodes
+    };
 
+    // What every walk reads of a node, kept together.
+    struct Plane
+    {
+        vec3 origin, normal;
+        int32_t child[2];
+    };
+    static int Side(Plane const &plane, vec3 p);
+
+    struct PointKey
+    {
+        uint32_t bits[3];
+        bool operator==(PointKey const &k) const
+        {
+            return bits[0] == k.bits[0] && bits[1] == k.bits[1] && bits[2] == k.bits[2];
+        }
+    };
+    struct PointHash
+    {
+        size_t operator()(PointKey const &k) const
+        {
+            uint64_t h = k.bits[0] * 0x9E3779B97F4A7C15ull;
+            h ^= (h >> 29) + k.bits[1] * 0xC2B2AE3D27D4EB4Full;
+            h ^= (h >> 31) + k.bits[2] * 0x165667B19E3779F9ull;
+            return (size_t)(h ^ (h >> 32));
+        }
+    };
+
+    int NewNode(int parent, int side, int id, vec3 p0, vec3 p1, vec3 p2);
+    int ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const;
+    Block MakeBlock(Run const &run, int first, int count) const;
+    static bool Behind(Block const &b, vec3 const *points, int count);
+    // The node at which a walk of these points, standing at node, first has
+    // to look at a plane; node itself when no block can be passed.
+    int SkipBehind(int node, vec3 const *points, int count) const;
+
+    bool m_skip_blocks;
     Array<BspNode> m_nodes;
+    std::vector<Plane> m_planes; // per node
+    std::vector<Run> m_runs;
+    // Walk results by exact position; the tree is complete when walks start.
+    mutable std::unordered_map<PointKey, int8_t, PointHash> m_walks;
+    std::vector<int32_t> m_run_of, m_place_of; // per node
+    vec3 m_lo, m_hi; // bounds of the inserted triangles
 };
 
 } // namespace ruk

@@ -9,11 +9,12 @@ namespace ruk
 namespace
 {
 
-// Grid cells are wider than the 0.01 matching distance, so a match is
-// always in the same or a neighbouring cell; positions this large are
-// compared with every leader instead, where float spacing could defeat that.
-constexpr double CELL = 0.02;
-constexpr float GRID_LIMIT = 1e5f;
+// Grid cells are a few matching distances wide; a look-up visits the cells
+// that a ball a little larger than the matching distance (by more than
+// float rounding can add) overlaps. Positions this far out are compared
+// with every leader instead.
+constexpr double CELL = 0.04;
+constexpr float GRID_LIMIT = 1e6f;
 constexpr float MATCH = 0.0001f; // squared distance
 
 bool Matches(vec3 p, vec3 position)
@@ -65,12 +66,18 @@ void SharedPositionTable::AddPosition(int vertex, vec3 position)
     int best = -1;
     if (InGrid(position))
     {
-        int cx = CellOf(position.x), cy = CellOf(position.y), cz = CellOf(position.z);
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz)
+        int lo[3], hi[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            double r = 0.01 + 1e-6 * std::max(1.0, std::fabs((double)position[k]));
+            lo[k] = (int)std::floor((position[k] - r) / CELL);
+            hi[k] = (int)std::floor((position[k] + r) / CELL);
+        }
+        for (int x = lo[0]; x <= hi[0]; ++x)
+            for (int y = lo[1]; y <= hi[1]; ++y)
+                for (int z = lo[2]; z <= hi[2]; ++z)
                 {
-                    auto it = m_grid.find(CellKey(cx + dx, cy + dy, cz + dz));
+                    auto it = m_grid.find(CellKey(x, y, z));
                     if (it == m_grid.end())
                         continue;
                     for (int rank : it->second)
