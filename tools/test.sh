@@ -20,8 +20,14 @@ fi
 "${run[@]}"
 
 # The entity runtime's tests once more under ThreadSanitizer: the game and
-# the main thread must share nothing unordered.
+# the main thread must share nothing unordered. Tile sets and samples are
+# destroyed on the game thread, so theirs run there too.
 cmake -G Ninja -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUK_SANITIZE=thread \
   -DRUK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/tsan --target entity_test ticker_test dict_test
-ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" --no-tests=error -R '^(Entity|Ticker|Dict)'
+cmake --build build/tsan --target entity_test ticker_test dict_test tileset_test sample_test
+run=(ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" --no-tests=error
+  -R '^(Entity|Ticker|Dict|TileSet|Sample)')
+if [ -z "${DISPLAY:-}" ]; then
+  run=(xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "${run[@]}")
+fi
+"${run[@]}"
