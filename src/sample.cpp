@@ -5,6 +5,7 @@
 
 #include "datadir.h"
 #include "dict.h"
+#include "ruk/base/assert.h"
 #include "ruk/base/log.h"
 #include "ruk/base/string.h"
 
@@ -91,7 +92,10 @@ Sample *GetSample(int handle)
 
 void PlaySample(int handle)
 {
-    GetSample(handle)->Play();
+    Sample *sample = GetSample(handle);
+    // The slot of a handle given back with DeregisterSample is empty.
+    ASSERT(sample, "playing released sample handle %d", handle);
+    sample->Play();
 }
 
 void DeregisterSample(int handle)

@@ -7,6 +7,7 @@
 #include "dict.h"
 #include "image/image.h"
 #include "ruk/base/array.h"
+#include "ruk/base/assert.h"
 #include "ruk/base/log.h"
 #include "ruk/base/string.h"
 #include "ticker.h"
@@ -84,6 +85,14 @@ struct TileSetData
         ibox2 pixels;
         box2 texcoords;
     };
+
+    // Also catches id 0 of a tile set without tiles, which the array's own
+    // checks let through.
+    Tile const &Get(int id) const
+    {
+        ASSERT(id >= 0 && id < tiles.Count(), "tile %d out of range in %s", id, name.C());
+        return tiles[id];
+    }
 
     String name;
     Array<Tile> tiles;
@@ -184,12 +193,12 @@ int TileSet::TileCount() const
 
 ibox2 TileSet::GetTilePixels(int id) const
 {
-    return m_data->tiles[id].pixels;
+    return m_data->Get(id).pixels;
 }
 
 box2 TileSet::GetTileTexCoords(int id) const
 {
-    return m_data->tiles[id].texcoords;
+    return m_data->Get(id).texcoords;
 }
 
 ivec2 TileSet::GetImageSize() const
@@ -222,7 +231,7 @@ void TileSet::Bind()
 
 void TileSet::BlitTile(int id, vec3 pos, int o, vec2 scale, vec3 *positions, vec2 *texcoords)
 {
-    TileSetData::Tile const &tile = m_data->tiles[id];
+    TileSetData::Tile const &tile = m_data->Get(id);
     ibox2 const &r = tile.pixels;
     box2 const &uv = tile.texcoords;
     float du = uv.B.x - uv.A.x, dv = uv.B.y - uv.A.y;
@@ -286,6 +295,8 @@ TileSet *RegisterTileSet(char const *path)
 
 void DeregisterTileSet(TileSet *tileset)
 {
+    // An empty slot holds null too: never let null match one.
+    ASSERT(tileset, "deregistering a null tile set");
     Dict &dict = TileSetDict();
     for (int id = 0; id < dict.Count(); ++id)
         if (dict.GetEntity(id) == tileset)

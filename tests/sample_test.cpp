@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sample.h"
+#include "support/death.h"
 #include "support/ticker_run.h"
 
 using ruk::DeregisterSample;
@@ -122,6 +123,16 @@ TEST(Sample, DestroyingAPlayingSampleStopsIt)
     RunFrames(4);
     EXPECT_EQ(GetSample(handle), nullptr);
     EXPECT_FALSE(Mix_Playing(channel));
+}
+
+TEST(SampleDeathTest, PlayingAReleasedHandleStops)
+{
+    int handle = RegisterSample("nowhere/released.ogg");
+    DeregisterSample(handle);
+    EXPECT_DEATH(PlaySample(handle),
+                 ruk_test::AssertMessage("sample.cpp", "playing released sample handle",
+                                         "playing released sample handle " +
+                                             std::to_string(handle)));
 }
 
 int main(int argc, char **argv)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/death.h"
 #include "support/gl_context.h"
 #include "support/ticker_run.h"
 #include "tileset.h"
@@ -182,6 +183,27 @@ TEST_F(TileSetTest, BlitTileWritesTwoTrianglesInsetByA128th)
     }
     DeregisterTileSet(ts);
     RunFrames(3);
+}
+
+TEST(TileSetDeathTest, InvalidTileIdsStop)
+{
+    TileSet *ts = Placeholder("nowhere/ids.png");
+    vec3 pos[6];
+    vec2 uv[6];
+    // Id 0 of a tile set without tiles too, which an array check lets by.
+    for (int id : { 0, -1 })
+        EXPECT_DEATH(ts->BlitTile(id, vec3(0, 0, 0), 0, vec2(1, 1), pos, uv),
+                     ruk_test::AssertMessage("tileset.cpp", "tile %d out of range",
+                                             "tile " + std::to_string(id) +
+                                                 " out of range in <tileset> nowhere/ids.png"));
+    ts->AddTile(ibox2(0, 0, 8, 8));
+    EXPECT_DEATH(ts->GetTileTexCoords(1), ruk_test::AssertMessage(
+                                              "tileset.cpp", "tile %d out of range",
+                                              "tile 1 out of range in <tileset> nowhere/ids.png"));
+    EXPECT_DEATH(DeregisterTileSet(nullptr),
+                 ruk_test::AssertMessage("tileset.cpp", "deregistering a null tile set",
+                                         "deregistering a null tile set"));
+    DeregisterTileSet(ts);
 }
 
 TEST_F(TileSetTest, SharedByFileNameInAnyCase)
