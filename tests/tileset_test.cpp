@@ -106,6 +106,24 @@ TEST_F(TileSetTest, RowsKeepTheirPlaceAndThePaddingIsZero)
     RunFrames(3);
 }
 
+TEST_F(TileSetTest, PowerOfTwoPicturesGoUpAsTheyAre)
+{
+    TileSet *ts = Placeholder("nowhere/straight.png");
+    RunFrames(2);
+    ASSERT_TRUE(ts->IsReady());
+    std::vector<uint8_t> bytes = TextureBytes(ts);
+    auto texel = [&](int x, int y) {
+        uint8_t const *p = &bytes[((size_t)y * 256 + x) * 4];
+        return std::vector<int>{ p[0], p[1], p[2], p[3] };
+    };
+    EXPECT_EQ(texel(1, 0), (std::vector<int>{ 255, 1, 0, 0 }));
+    EXPECT_EQ(texel(16, 0), (std::vector<int>{ 0, 16, 0, 255 }));
+    EXPECT_EQ(texel(17, 16), (std::vector<int>{ 255, 17, 16, 0 }));
+    EXPECT_EQ(texel(255, 200), (std::vector<int>{ 255, 255, 200, 255 }));
+    DeregisterTileSet(ts);
+    RunFrames(3);
+}
+
 TEST_F(TileSetTest, TilesMeasureTheirRectangleAgainstTheTexture)
 {
     TileSet *ts = RegisterTileSet(Fixture("pad300x200.png").c_str());
