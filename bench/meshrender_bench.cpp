@@ -18,11 +18,13 @@
 
 #include "camera.h"
 #include "easymesh/easymesh.h"
+#include "entity.h"
 #include "gpu/meshdata.h"
 #include "gpu/shaderdata.h"
 #include "gpu/video.h"
 #include "light.h"
 #include "scene.h"
+#include "ticker.h"
 
 using namespace ruk;
 
@@ -200,4 +202,40 @@ void BM_SetupShaderDatasFrame(benchmark::State &state)
 }
 BENCHMARK(BM_SetupShaderDatasFrame)->Unit(benchmark::kMillisecond);
 
+// Asks the Ticker to quit from a draw tick, where that belongs.
+class Quitter : public Entity
+{
+public:
+    char const *Name() override { return "<quitter>"; }
+    void DrawTick(float seconds) override
+    {
+        Entity::DrawTick(seconds);
+        Ticker::RequestQuit();
+    }
+};
+
+// The camera and lights are entities: let the Ticker delete them before
+// the program ends, as the engine expects.
+void ReleaseWorld()
+{
+    if (!g_world)
+        return;
+    Scene::GetDefault()->PopCamera(g_world->camera);
+    Ticker::Setup(0);
+    new Quitter;
+    for (int i = 0; i < 200 && !Ticker::IsFinished(); ++i)
+        Ticker::DrawFrame();
+}
+
 } // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReleaseWorld();
+    return 0;
+}

@@ -608,9 +608,15 @@ TEST_F(MeshRenderTest, EachRenderModeColoursTheSphereItsOwnWay)
         target->Unbind();
 
         for (int k = 0; k < 3; ++k)
+        {
             if (c.centre[k] >= 0)
+            {
                 EXPECT_NEAR(centre[k], c.centre[k], c.tolerance) << "channel " << k;
+            }
+        }
         if (c.mode == 3)
+        {
             EXPECT_GT(right[0], 150) << "a normal towards +x is red";
+        }
     }
 }
