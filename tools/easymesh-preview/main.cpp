@@ -1,0 +1,72 @@
+// easymesh-preview: compiles an EasyMesh script, prints its counts and
+// renders it into PNG pictures. See docs/easymesh.md.
+
+#include <cstdio>
+#include <string>
+
+#include "compile_report.h"
+#include "easymesh/easymesh.h"
+#include "options.h"
+#include "preview_render.h"
+
+namespace
+{
+
+enum ExitStatus
+{
+    Done = 0,
+    Failed = 1,
+    SyntaxError = 2,
+    VertexLimit = 3,
+};
+
+int Run(int argc, char **argv)
+{
+    preview::Options options;
+    std::string error;
+    if (!preview::ParseOptions(argc, argv, &options, &error))
+    {
+        fprintf(stderr, "easymesh-preview: %s\n(easymesh-preview --help lists the options)\n",
+                error.c_str());
+        return Failed;
+    }
+    if (options.help)
+    {
+        fputs(preview::UsageText(), stdout);
+        return Done;
+    }
+
+    ruk::EasyMesh mesh;
+    preview::CompileReport report = preview::CompileScript(mesh, options.script);
+    if (report.syntax_error)
+    {
+        fputs(preview::CaretDisplay(options.script, options.script_name, report.column).c_str(),
+              stderr);
+        return SyntaxError;
+    }
+    if (report.vertex_limit)
+    {
+        fprintf(stderr, "easymesh-preview: the mesh passes the vertex limit: one mesh holds at "
+                        "most %d vertices (16-bit indices); nothing rendered\n",
+                ruk::EasyMesh::MaxVertices);
+        return VertexLimit;
+    }
+    if (!report.ok)
+    {
+        fprintf(stderr, "easymesh-preview: the script did not compile\n");
+        return Failed;
+    }
+
+    printf("vertices: %d\ntriangles: %d\n", mesh.VertexCount(), mesh.IndexCount() / 3);
+    fflush(stdout);
+    if (!options.render)
+        return Done;
+    return preview::RenderPictures(mesh, options) ? Done : Failed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return Run(argc, argv);
+}
