@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +22,9 @@ using ruk_test::ProcessResult;
 using ruk_test::RunProcess;
 
 std::string const Tool = RUK_EASYMESH_PREVIEW_BINARY;
+
+// Background of the pictures (the tool's default, #292b33).
+uint8_t const Background[3] = { 0x29, 0x2b, 0x33 };
 
 class EasyMeshPreviewTest : public ::testing::Test
 {
@@ -61,8 +67,134 @@ protected:
         return options;
     }
 
+    static bool HaveDisplay()
+    {
+        char const *display = getenv("DISPLAY");
+        return display && *display;
+    }
+
     std::string m_dir;
 };
+
+// What a picture shows, in figures a test can judge.
+struct Picture
+{
+    bool loaded = false;
+    int width = 0, height = 0;
+    int drawn = 0;        // pixels that are not the background
+    double mean[3] = {};  // mean colour of the drawn pixels
+    std::vector<uint8_t> rgb;
+};
+
+Picture LoadPicture(std::string const &path)
+{
+    Picture p;
+    SDL_Surface *loaded = IMG_Load(path.c_str());
+    if (!loaded)
+        return p;
+    SDL_PixelFormat format{};
+    format.BitsPerPixel = 24;
+    format.BytesPerPixel = 3;
+    format.Rmask = 0x0000ff;
+    format.Gmask = 0x00ff00;
+    format.Bmask = 0xff0000;
+    format.Gshift = 8;
+    format.Bshift = 16;
+    SDL_Surface *surface = SDL_ConvertSurface(loaded, &format, SDL_SWSURFACE);
+    SDL_FreeSurface(loaded);
+    if (!surface)
+        return p;
+    p.loaded = true;
+    p.width = surface->w;
+    p.height = surface->h;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y)
+    {
+        uint8_t const *row = (uint8_t const *)surface->pixels + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x)
+        {
+            uint8_t const *px = row + 3 * x;
+            p.rgb.insert(p.rgb.end(), px, px + 3);
+            if (px[0] != Background[0] || px[1] != Background[1] || px[2] != Background[2])
+            {
+                ++p.drawn;
+                for (int c = 0; c < 3; ++c)
+                    p.mean[c] += px[c];
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    for (int c = 0; c < 3; ++c)
+        p.mean[c] = p.drawn ? p.mean[c] / p.drawn : 0;
+    return p;
+}
+
+// The demo's three meshes: their counts, and a picture of the asked size
+// in which the mesh covers a good part of the frame in its own hue (the
+// order of its colour's channels survives the white and bluish lights).
+TEST_F(EasyMeshPreviewTest, RendersTheDemoMeshes)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no display: run under tools/test.sh or xvfb-run";
+
+    struct Case
+    {
+        char const *script;
+        int vertices, triangles;
+        int high, mid, low; // channels of the mesh colour, brightest first
+    };
+    Case const cases[] = {
+        { "sc#c7f [asph5 4]", 1500, 500, 2, 0, 1 },
+        { "sc#fc7 [ato20 2 5]", 1600, 800, 0, 1, 2 },
+        { "sc#7ac scb#7ac [acg 12 10 5 5 20 20 5 5 0.1 0 s .4 .2 .4]", 432, 288, 2, 1, 0 },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        std::string png = Path("mesh.png");
+        remove(png.c_str());
+        ProcessResult r = Run({ "-o", png, "-s", "200x120", c.script });
+        ASSERT_EQ(r.exit_status, 0) << r.output;
+        EXPECT_NE(r.output.find("vertices: " + std::to_string(c.vertices) + "\ntriangles: "
+                                + std::to_string(c.triangles) + "\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("wrote " + png + " (200x120)"), std::string::npos) << r.output;
+
+        Picture p = LoadPicture(png);
+        ASSERT_TRUE(p.loaded) << IMG_GetError();
+        EXPECT_EQ(p.width, 200);
+        EXPECT_EQ(p.height, 120);
+        // Framed: the mesh fills much of the frame and leaves a border.
+        EXPECT_GT(p.drawn, 200 * 120 / 5);
+        EXPECT_LT(p.drawn, 200 * 120 * 9 / 10);
+        EXPECT_GT(p.mean[c.high], p.mean[c.mid]);
+        EXPECT_GT(p.mean[c.mid], p.mean[c.low]);
+    }
+}
+
+TEST_F(EasyMeshPreviewTest, TurntableWritesOnePictureAFrame)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no display: run under tools/test.sh or xvfb-run";
+
+    WriteFile("box.mesh", "sc#f00\n[ab 1 2 3]\n");
+    ProcessResult r = Run({ "-f", Path("box.mesh"), "-o", Path("turn.png"), "-s", "64", "-t", "3" });
+    ASSERT_EQ(r.exit_status, 0) << r.output;
+    Picture frames[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        std::string name = Path("turn-00" + std::to_string(k) + ".png");
+        EXPECT_NE(r.output.find("wrote " + name + " (64x64)"), std::string::npos) << r.output;
+        frames[k] = LoadPicture(name);
+        ASSERT_TRUE(frames[k].loaded) << name;
+        EXPECT_GT(frames[k].drawn, 64 * 64 / 10) << name;
+    }
+    // A box turned by 120 degrees shows other faces.
+    EXPECT_NE(frames[0].rgb, frames[1].rgb);
+    EXPECT_NE(frames[1].rgb, frames[2].rgb);
+}
 
 // A syntax error: the engine's error line, then the script with a caret
 // under the reported column, and no picture. Compiling needs no display.
