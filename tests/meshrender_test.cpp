@@ -178,6 +178,23 @@ TEST_F(MeshRenderTest, ConvertForGpuBuildsFiveModesOverTwoVertexBuffersAndOneInd
               0);
 }
 
+TEST_F(MeshRenderTest, ConvertingAgainRebuildsFromTheCurrentLists)
+{
+    EasyMesh mesh;
+    MakeTriangle(mesh);
+    mesh.ConvertForGpu();
+    GpuEasyMeshData *first = mesh.GpuData();
+    EXPECT_EQ(first->GetIndexCount(), 3);
+
+    mesh.PushTriangle(2, 1, 0, 0);
+    mesh.ConvertForGpu();
+    ASSERT_NE(mesh.GpuData(), nullptr);
+    EXPECT_EQ(mesh.GpuData()->GetIndexCount(), 6);
+    EXPECT_EQ(mesh.GpuData()->VertexDataCount(), 2);
+    EXPECT_EQ(mesh.GpuData()->ShaderDataCount(), 5);
+    EXPECT_EQ(PrimitivesDrawn([&] { mesh.Render(mat4(1.f)); }), 2u);
+}
+
 TEST_F(MeshRenderTest, EachUsageSetGetsItsInterleavedLayout)
 {
     struct Case
