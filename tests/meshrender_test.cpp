@@ -504,6 +504,19 @@ TEST_F(MeshRenderDeathTest, BlendWeightIsNotImplemented)
                  Literal("Vertex Usage setup is not implemented for <BlendWeight, Fog>,"));
 }
 
+TEST_F(MeshRenderDeathTest, RenderModesOutsideZeroToFourAreAssertions)
+{
+    EXPECT_DEATH(DefaultShaderData data(5),
+                 ruk_test::AssertMessage("gpu/meshshaders.cpp", "no default mesh program",
+                                         "no default mesh program for render mode 5"));
+    EasyMesh mesh;
+    MakeTriangle(mesh);
+    GpuEasyMeshData gpu;
+    EXPECT_DEATH(gpu.AddGpuData(new PlainShaderData(Pos | Norm | Col, 5), mesh),
+                 ruk_test::AssertMessage("gpu/meshdata.cpp", "has no slot in the mesh",
+                                         "render mode 5 has no slot in the mesh"));
+}
+
 TEST_F(MeshRenderDeathTest, RenderWithoutSlotsIsAnAssertion)
 {
     GpuEasyMeshData gpu;
