@@ -596,3 +596,92 @@ TEST(BspTree, BlockSkipsGiveTheSameResults)
                       slow.WalkPoint(a.Vertices()[v].position));
     }
 }
+
+// Axis-aligned boxes on a quarter grid: faces that lie in one plane,
+// boxes that touch, one inside the other, identical ones. Every operation
+// must enclose exactly the volume set algebra gives.
+TEST(Csg, BoxesSharingPlanesGiveExactVolumes)
+{
+    auto quarter = [](int lo, int hi) { return (float)(lo + ruk::rand() % (hi - lo + 1)) * 0.25f; };
+    for (int round = 0; round < 60; ++round)
+    {
+        vec3 size_a(quarter(2, 6), quarter(2, 6), quarter(2, 6));
+        vec3 size_b(quarter(2, 6), quarter(2, 6), quarter(2, 6));
+        vec3 offset(quarter(-4, 4), quarter(-4, 4), quarter(-4, 4));
+        if (round == 0)
+            size_b = size_a, offset = vec3(0); // the same box twice
+        double overlap = 1, va = 1, vb = 1;
+        for (int k = 0; k < 3; ++k)
+        {
+            double lo = std::max(-size_a[k] * 0.5, offset[k] - size_b[k] * 0.5);
+            double hi = std::min(size_a[k] * 0.5, offset[k] + size_b[k] * 0.5);
+            overlap *= std::max(0.0, hi - lo);
+            va *= size_a[k];
+            vb *= size_b[k];
+        }
+        struct
+        {
+            CsgOperation op;
+            double volume;
+        } const cases[] = {
+            { CsgOperation::Union, va + vb - overlap },
+            { CsgOperation::Substract, va - overlap },
+            { CsgOperation::And, overlap },
+            { CsgOperation::Xor, va + vb - 2 * overlap },
+        };
+        for (auto const &c : cases)
+        {
+            EasyMesh mesh;
+            mesh.MeshOpen();
+            mesh.AppendBox(size_a);
+            mesh.MeshOpen();
+            mesh.AppendBox(size_b);
+            mesh.Translate(offset);
+            mesh.Csg(c.op);
+            SCOPED_TRACE(Describe(size_a) + " " + Describe(size_b) + " at " + Describe(offset)
+                         + " op " + std::to_string((int)c.op));
+            ASSERT_TRUE(IndicesInRange(mesh));
+            EXPECT_NEAR(EnclosedVolume(mesh), c.volume, 1e-4);
+        }
+    }
+}
+
+// Pieces lying in a face plane of the other operand: one copy of faces the
+// two share stays in a union, faces that meet face to face go.
+TEST(Csg, SharedAndTouchingFaces)
+{
+    struct Case
+    {
+        char const *b, *op;
+        int triangles;
+        double volume;
+    } const cases[] = {
+        { "ab 1 1 1", "csgu", 12, 1 },         // the same box: one copy
+        { "ab 1 1 1", "csga", 12, 1 },
+        { "ab 1 1 1", "csgs", 0, 0 },
+        { "ab 1 1 1", "csgx", 0, 0 },
+        { "ab 1 1 1 t 1 0 0", "csgu", 20, 2 }, // touching: the wall between goes
+        { "ab 1 1 1 t 1 0 0", "csga", 0, 0 },
+        { "ab 1 1 1 t 1 0 0", "csgs", 12, 1 },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.b) + " " + c.op);
+        EasyMesh mesh;
+        ASSERT_TRUE(mesh.Compile(Script("ab 1 1 1", c.b, c.op).c_str()));
+        EXPECT_EQ(mesh.IndexCount() / 3, c.triangles);
+        EXPECT_NEAR(EnclosedVolume(mesh), c.volume, 1e-6);
+        EXPECT_EQ(UnpairedEdges(mesh), 0);
+    }
+}
+
+// The same pair of spheres at a tenth of the size: the same cuts, a
+// thousandth of the volume. Small triangles meet like large ones.
+TEST(Csg, SizeDoesNotChangeTheCuts)
+{
+    double large = CsgVolume("asph6 2", "asph6 2 t .5 .5 .5", "csga");
+    double small = CsgVolume("asph6 .2", "asph6 .2 t .05 .05 .05", "csga");
+    EXPECT_NEAR(small * 1000, large, 1e-3 * large);
+    double d = std::sqrt(0.75);
+    EXPECT_NEAR(large, 3.14159265 * (4 + d) * (2 - d) * (2 - d) / 12, 0.05);
+}

@@ -477,7 +477,73 @@ int BspTree::ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const
     }
     if (seen[0] && seen[1])
         return 0;
-    return first < 0 ? 1 : first;
+    if (first >= 0)
+        return first;
+    // Every walk met a plane the point lies on: a piece in a face plane of
+    // the tree's mesh. Taking it as outside would keep both copies of
+    // faces two meshes share and lose both where they should meet.
+    return ClassifyInPlane(point[3], cross(p1 - p0, p2 - p0));
+}
+
+int BspTree::SidesFrom(int node, vec3 p, int &budget) const
+{
+    for (;;)
+    {
+        if (--budget < 0)
+            return 0;
+        node = SkipBehind(node, &p, 1);
+        Plane const &plane = m_planes[node];
+        int side = Side(plane, p);
+        if (side >= 0)
+        {
+            if (plane.child[side] < 0)
+                return 1 << side;
+            node = plane.child[side];
+            continue;
+        }
+        int sides = 0;
+        for (int k = 0; k < 2; ++k)
+        {
+            int got = plane.child[k] < 0 ? 1 << k : SidesFrom(plane.child[k], p, budget);
+            if (!got)
+                return 0;
+            sides |= got;
+        }
+        return sides;
+    }
+}
+
+int BspTree::ClassifyInPlane(vec3 p, vec3 facing) const
+{
+    int budget = 4 * m_nodes.Count() + 64;
+    int node = 0;
+    for (;;)
+    {
+        node = SkipBehind(node, &p, 1);
+        Plane const &plane = m_planes[node];
+        int side = Side(plane, p);
+        if (side >= 0)
+        {
+            if (plane.child[side] < 0)
+                return side;
+            node = plane.child[side];
+            continue;
+        }
+        // On this plane: follow both sides. Behind inside and in front
+        // outside means the point is on the mesh's surface here.
+        int back = plane.child[0] < 0 ? 1 : SidesFrom(plane.child[0], p, budget);
+        int front = plane.child[1] < 0 ? 2 : SidesFrom(plane.child[1], p, budget);
+        if (back == front && (back == 1 || back == 2))
+            return back - 1;
+        float d = dot(facing, plane.normal);
+        if (std::fabs(d) < CSG_EPSILON * length(facing))
+            return 1;
+        if (back == 1 && front == 2)
+            return d > 0.f ? 2 : 3;
+        if (back == 2 && front == 1)
+            return d > 0.f ? 3 : 2;
+        return 1; // no clear answer (or too many planes through one point)
+    }
 }
 
 int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
@@ -532,14 +598,8 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
             front += side[i] == 1;
         }
 
-        if (!back && !front)
-        {
-            output(piece.v);
-            pieces.Pop();
-            continue;
-        }
-
-        if (!back || !front)
+        bool const in_plane = !back && !front;
+        if (!in_plane && (!back || !front))
         {
             int child = n.child[front ? 1 : 0];
             if (child >= 0)
@@ -556,13 +616,13 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
 
         vec3 c0, c1;
         bool found = false;
-        for (BspTriangle const &t : n.triangles)
-            if (TriangleTriangleHit(q[0], q[1], q[2], t.p[0], t.p[1], t.p[2], c0, c1))
-            {
-                found = true;
-                break;
-            }
+        for (int t = 0; t < n.triangles.Count() && !in_plane && !found; ++t)
+            found = TriangleTriangleHit(q[0], q[1], q[2], n.triangles[t].p[0], n.triangles[t].p[1],
+                                        n.triangles[t].p[2], c0, c1);
 
+        // A piece in the node's plane goes on like one that crosses it
+        // without meeting its triangles: the planes below may still have to
+        // cut it where the other mesh's face ends.
         if (!found)
         {
             if (n.child[0] < 0 && n.child[1] < 0 && piece.nodes.Count() == 1)

@@ -43,7 +43,9 @@ struct CutVertex
 
 struct CutTriangle
 {
-    int32_t cls; // 0 inside the tree's mesh, 1 outside
+    // 0 inside the tree's mesh, 1 outside; 2 in its surface facing the same
+    // way as it, 3 in its surface facing the other way.
+    int32_t cls;
     int32_t v[3]; // CutVertex numbers, in the cut triangle's winding
 };
 
@@ -129,6 +131,11 @@ private:
 
     int NewNode(int parent, int side, int id, vec3 p0, vec3 p1, vec3 p2);
     int ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const;
+    // For a point that lies on planes: follow both sides of each such plane
+    // and compare. Bit 0: reached the back (inside), bit 1: the front; 0
+    // when the budget of nodes ran out.
+    int SidesFrom(int node, vec3 p, int &budget) const;
+    int ClassifyInPlane(vec3 p, vec3 facing) const;
     Block MakeBlock(Run const &run, int first, int count) const;
     static bool Behind(Block const &b, vec3 const *points, int count);
     // The node at which a walk of these points, standing at node, first has

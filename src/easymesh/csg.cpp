@@ -22,23 +22,27 @@ enum class Action
     TurnCopies,
 };
 
+// cls: 0 inside the other operand, 1 outside, 2 in its surface facing the
+// same way, 3 facing the other way. Of two coinciding faces facing the same
+// way one copy stays where the result has a face there (A's); faces that
+// meet face to face are inside a union, outside an intersection.
 Action Decide(CsgOperation op, bool operand_b, int cls)
 {
-    bool inside = cls == 0;
+    bool inside = cls == 0, outside = cls == 1, same = cls == 2;
     switch (op)
     {
     case CsgOperation::Union:
-        return inside ? Action::Delete : Action::Keep;
+        return outside || (same && !operand_b) ? Action::Keep : Action::Delete;
     case CsgOperation::Substract:
         if (!operand_b)
-            return inside ? Action::Delete : Action::Keep;
+            return outside || cls == 3 ? Action::Keep : Action::Delete;
         return inside ? Action::Turn : Action::Delete;
     case CsgOperation::SubstractLoss:
-        return operand_b || inside ? Action::Delete : Action::Keep;
+        return !operand_b && (outside || cls == 3) ? Action::Keep : Action::Delete;
     case CsgOperation::And:
-        return inside ? Action::Keep : Action::Delete;
+        return inside || (same && !operand_b) ? Action::Keep : Action::Delete;
     case CsgOperation::Xor:
-        return inside ? Action::TurnCopies : Action::Keep;
+        return inside ? Action::TurnCopies : same ? Action::Delete : Action::Keep;
     }
     return Action::Keep;
 }

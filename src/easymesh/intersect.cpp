@@ -13,24 +13,28 @@ bool Near(vec3 a, vec3 b)
     return length(a - b) < CSG_EPSILON;
 }
 
-// Moller-Trumbore with the ray parameter t (in units of dir) handed back.
-bool RayTriangleParam(vec3 r, vec3 dir, vec3 t0, vec3 t1, vec3 t2, vec3 &hit, float &t)
+// Moller-Trumbore with the ray parameter t (in units of dir) handed back;
+// `edge` widens the far bounds of u and u + v, `start` the near bound of t.
+// `relative` measures the parallel test against the sizes involved.
+bool RayTriangleParam(vec3 r, vec3 dir, vec3 t0, vec3 t1, vec3 t2, vec3 &hit, float &t,
+                      float edge = 0.f, float start = CSG_EPSILON, bool relative = false)
 {
     vec3 e1 = t1 - t0, e2 = t2 - t0;
     vec3 pvec = cross(dir, e2);
     float det = dot(e1, pvec);
-    if (det > -CSG_EPSILON && det < CSG_EPSILON)
+    float limit = relative ? CSG_EPSILON * length(dir) * length(e1) * length(e2) : CSG_EPSILON;
+    if (det > -limit && det < limit)
         return false;
     vec3 tvec = r - t0;
     float u = dot(tvec, pvec) / det;
-    if (u < -CSG_EPSILON || u > 1.f)
+    if (u < -CSG_EPSILON || u > 1.f + edge)
         return false;
     vec3 qvec = cross(tvec, e1);
     float v = dot(dir, qvec) / det;
-    if (v < -CSG_EPSILON || u + v > 1.f)
+    if (v < -CSG_EPSILON || u + v > 1.f + edge)
         return false;
     t = dot(e2, qvec) / det;
-    if (t <= CSG_EPSILON)
+    if (t <= start)
         return false;
     hit = t0 + e1 * u + e2 * v;
     return true;
@@ -80,9 +84,15 @@ bool TriangleTriangleHit(vec3 a0, vec3 a1, vec3 a2, vec3 b0, vec3 b1, vec3 b2,
         vec3 const *tri = e < 3 ? corner + 3 : corner;
         vec3 p;
         float t;
-        // An edge is a segment: a hit past its far end is not on the
-        // triangle, and cutting there would split faces nothing crosses.
-        if (!RayTriangleParam(from, to - from, tri[0], tri[1], tri[2], p, t)
+        // An edge is a segment, ends included: a hit past its far end is not
+        // on the triangle (cutting there would split faces nothing crosses),
+        // and one at its start is where two triangles touch. A triangle's
+        // three edges get the same tolerance, so that touching another
+        // along an edge counts whichever edge it is. And the parallel test
+        // is on the angle: the determinant shrinks with the cube of the
+        // size, and small triangles would never meet at all.
+        if (!RayTriangleParam(from, to - from, tri[0], tri[1], tri[2], p, t, CSG_EPSILON,
+                              -CSG_EPSILON, true)
             || t > 1.f + CSG_EPSILON)
             continue;
         for (int k = 0; k < 6; ++k)
