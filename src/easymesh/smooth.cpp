@@ -14,6 +14,10 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
 {
     int const vbase = Cursor().vertex_start;
     int const ibase = Cursor().index_start;
+    // Without triangles nothing splits and no vertex has a neighbour to move
+    // towards, however many passes are asked for.
+    if (IndexCount() == ibase)
+        return;
 
     if (main_passes > 0 && split_per_pass > 0)
     {

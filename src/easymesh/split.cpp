@@ -9,6 +9,9 @@ namespace ruk
 void EasyMesh::SplitTriangles(int passes, SharedPositionTable *table)
 {
     int const ibase = Cursor().index_start;
+    // No triangle, nothing to split: any number of passes is no pass.
+    if (IndexCount() == ibase)
+        return;
 
     if (passes > 0)
     {
