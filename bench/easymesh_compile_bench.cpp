@@ -1,0 +1,82 @@
+// The mesh language on its own: scanning and parsing long scripts whose
+// commands cost the mesh next to nothing, and the demo's scripts whole.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "easymesh/easymesh.h"
+#include "easymesh/scanner.h"
+
+namespace
+{
+
+std::string Repeat(char const *piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+void ScanTokens(benchmark::State &state)
+{
+    std::string script = Repeat("sc#c7f8 t 1.5,-2e-1 .25 [tsw] ", 1000);
+    int64_t tokens = 0;
+    for (auto _ : state)
+    {
+        ruk::EasyMeshScanner scanner(script.c_str());
+        ruk::EasyMeshLocation location;
+        ruk::EasyMeshValue value;
+        while (scanner.NextToken(value, location) != 0)
+            ++tokens;
+    }
+    state.SetItemsProcessed(tokens);
+    state.SetBytesProcessed(state.iterations() * (int64_t)script.size());
+}
+BENCHMARK(ScanTokens);
+
+// Colour and winding commands touch no geometry, so this is the parser.
+void CompileCommands(benchmark::State &state)
+{
+    std::string script = Repeat("sc .1 .2 .3 1 [tsw] scb#fff ", (int)state.range(0));
+    for (auto _ : state)
+    {
+        ruk::EasyMesh mesh;
+        benchmark::DoNotOptimize(mesh.Compile(script.c_str()));
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t)script.size());
+}
+BENCHMARK(CompileCommands)->Arg(1)->Arg(100)->Arg(10000);
+
+// One very long number: a single token spanning many input buffers.
+void CompileLongNumber(benchmark::State &state)
+{
+    std::string script = "tx 1" + std::string((size_t)state.range(0), '0') + "e-100000";
+    for (auto _ : state)
+    {
+        ruk::EasyMesh mesh;
+        benchmark::DoNotOptimize(mesh.Compile(script.c_str()));
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t)script.size());
+}
+BENCHMARK(CompileLongNumber)->Arg(1000)->Arg(100000);
+
+void CompileDemoScript(benchmark::State &state)
+{
+    char const *const scripts[] = {
+        "sc#c7f [asph5 4]",
+        "sc#fc7 [ato20 2 5]",
+        "sc#7ac scb#7ac [acg 12 10 5 5 20 20 5 5 0.1 0 s .4 .2 .4]",
+    };
+    char const *script = scripts[state.range(0)];
+    for (auto _ : state)
+    {
+        ruk::EasyMesh mesh;
+        benchmark::DoNotOptimize(mesh.Compile(script));
+    }
+    state.SetLabel(script);
+}
+BENCHMARK(CompileDemoScript)->DenseRange(0, 2);
+
+} // namespace
