@@ -352,3 +352,18 @@ TEST(SmoothMesh, PassingTheVertexLimitAddsNothing)
     EXPECT_TRUE(mesh.HasFailed());
     EXPECT_EQ(mesh.VertexCount(), vertices);
 }
+
+TEST(SmoothMesh, EndlessRoundsAreCapped)
+{
+    EasyMesh mesh;
+    mesh.AppendBox(vec3(1));
+    testing::internal::CaptureStderr();
+    mesh.SmoothMesh(2000000000, 0, 2000000000);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("WARN: EasyMesh: smoothing 2000000000 passes of 2000000000 rounds is more "
+                       "than 1024 rounds; doing 1024 passes of 1"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(mesh.HasFailed());
+    EXPECT_TRUE(IndicesInRange(mesh));
+}

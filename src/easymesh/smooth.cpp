@@ -1,14 +1,26 @@
 // Smoothing: splits alternating with rounds that pull every group of
 // coinciding vertices towards the average of its neighbours.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "easymesh/easymesh.h"
 #include "easymesh/shared_positions.h"
+#include "ruk/base/log.h"
 
 namespace ruk
 {
+
+namespace
+{
+
+// Splits are bounded by the vertex limit; rounds and passes without splits
+// are not, and a script asking for millions of them would stall the
+// program. Far fewer already shrink any mesh to a point.
+constexpr int MAX_ROUNDS = 1024;
+
+} // namespace
 
 void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pass)
 {
@@ -33,6 +45,18 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
     }
     if (HasFailed())
         return;
+
+    if (main_passes > MAX_ROUNDS
+        || (smooth_per_pass > 0 && (int64_t)main_passes * smooth_per_pass > MAX_ROUNDS))
+    {
+        int passes = std::min(main_passes, MAX_ROUNDS);
+        int rounds = std::max(1, std::min(smooth_per_pass, MAX_ROUNDS / passes));
+        Log::Warn("EasyMesh: smoothing %d passes of %d rounds is more than %d rounds; doing %d "
+                  "passes of %d\n",
+                  main_passes, smooth_per_pass, MAX_ROUNDS, passes, rounds);
+        main_passes = passes;
+        smooth_per_pass = std::min(smooth_per_pass, rounds);
+    }
 
     SharedPositionTable table;
     for (int v = vbase; v < VertexCount(); ++v)
