@@ -244,9 +244,11 @@ bool RenderPictures(EasyMesh &mesh, Options const &options)
     job.camera->SetView(view.view);
     job.camera->SetProjection(view.projection);
 
-    // A warm key light from the upper left and a cool fill from the right.
-    MakeLight(vec3(0.5f, -0.6f, -1.f), vec3(0.85f, 0.82f, 0.78f));
-    MakeLight(vec3(-1.f, 0.3f, 0.2f), vec3(0.25f, 0.28f, 0.36f));
+    // A warm key light from above the camera's left shoulder and a cool
+    // fill from its right: from the default angle the top, front and right
+    // faces of a box get three clearly different shades.
+    MakeLight(vec3(0.45f, -0.75f, -0.5f), vec3(0.9f, 0.88f, 0.84f));
+    MakeLight(vec3(-0.85f, -0.15f, -0.5f), vec3(0.32f, 0.35f, 0.42f));
     new PreviewEntity(job);
 
     // A few frames to collect the entities, one per picture, a few to quit.
