@@ -1,0 +1,161 @@
+#include "frame_grabber.h"
+
+#include <GL/glew.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "datadir.h"
+#include "png_writer.h"
+#include "ruk/base/log.h"
+#include "ticker.h"
+
+namespace orvanis
+{
+
+namespace
+{
+
+char const *const phase_names[] = { "intro", "bounce", "sphere grid", "one cog", "cog field",
+                                    "torus wall", "last cog", "after the show" };
+float const phase_ends[] = { 10.0f, 25.5f, 41.0f, 48.5f, 56.0f, 71.0f, 150.0f, 1e30f };
+int const phase_count = 8;
+
+int PhaseOf(float t)
+{
+    int phase = 0;
+    while (phase < phase_count - 1 && t > phase_ends[phase])
+        ++phase;
+    return phase;
+}
+
+int FrameAt(float time, float step)
+{
+    return std::max(1, (int)std::lround(time / step));
+}
+
+double NowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// ffmpeg reads raw frames from a pipe and lays the music under them, starting
+// where the show starts it.
+FILE *OpenVideo(std::string const &path, int width, int height, float step, float seconds)
+{
+    std::string music;
+    for (ruk::String const &candidate : ruk::CandidatePaths("data/quenfra-melis.ogg"))
+        if (FILE *f = fopen(candidate.C(), "rb"))
+        {
+            fclose(f);
+            music = candidate.C();
+            break;
+        }
+    char command[4096];
+    snprintf(command, sizeof(command),
+             "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -s %dx%d -framerate %g -i - %s%s%s "
+             "-vf vflip -c:v libx264 -pix_fmt yuv420p -crf 20 %s -t %g '%s'",
+             width, height, 1.0 / step, music.empty() ? "" : "-itsoffset 9.5 -i '",
+             music.c_str(), music.empty() ? "" : "'", music.empty() ? "" : "-map 0:v -map 1:a -c:a aac",
+             seconds, path.c_str());
+    FILE *pipe = popen(command, "w");
+    if (!pipe)
+        ruk::Log::Error("cannot start ffmpeg for %s\n", path.c_str());
+    return pipe;
+}
+
+} // namespace
+
+bool FrameGrabber::s_failed = false;
+
+FrameGrabber::FrameGrabber(CaptureRequest const &request, int width, int height, float step)
+  : m_request(request), m_width(width), m_height(height), m_step(step),
+    m_pixels((size_t)width * (size_t)height * 3), m_phase_ms(phase_count)
+{
+    m_drawgroup = 13; // after everything else has drawn
+    m_last_frame = FrameAt(m_request.until, m_step);
+    for (float t : m_request.times)
+        m_last_frame = std::max(m_last_frame, FrameAt(t, m_step));
+    if (!m_request.video_path.empty())
+        m_video = OpenVideo(m_request.video_path, width, height, step, (float)m_last_frame * step);
+}
+
+FrameGrabber::~FrameGrabber()
+{
+    if (m_video)
+        pclose(m_video);
+}
+
+void FrameGrabber::DrawTick(float seconds)
+{
+    Entity::DrawTick(seconds);
+    if (m_quit_requested)
+        return;
+
+    ++m_frame;
+    float time = (float)m_frame * m_step;
+
+    double now = NowMs();
+    if (m_frame > 1)
+        RecordStats(time, now - m_last_stamp);
+    m_last_stamp = now;
+
+    bool wanted = std::any_of(m_request.times.begin(), m_request.times.end(),
+                              [&](float t) { return FrameAt(t, m_step) == m_frame; });
+    if (wanted || m_video)
+    {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, m_width, m_height, GL_RGB, GL_UNSIGNED_BYTE, m_pixels.data());
+    }
+    if (wanted)
+        WritePngAt(time);
+    if (m_video && fwrite(m_pixels.data(), 1, m_pixels.size(), m_video) != m_pixels.size())
+    {
+        ruk::Log::Error("ffmpeg stopped taking frames\n");
+        s_failed = true;
+        pclose(m_video);
+        m_video = nullptr;
+    }
+
+    if (m_frame >= m_last_frame)
+    {
+        if (m_request.stats)
+            PrintStats();
+        m_quit_requested = true;
+        ruk::Ticker::RequestQuit();
+    }
+}
+
+void FrameGrabber::WritePngAt(float time)
+{
+    char path[4096];
+    snprintf(path, sizeof(path), "%s/frame-%07.3f.png", m_request.out_dir.c_str(), time);
+    if (WritePng(path, m_width, m_height, m_pixels.data(), true))
+        ruk::Log::Info("wrote %s\n", path);
+    else
+        s_failed = true;
+}
+
+void FrameGrabber::RecordStats(float time, double frame_ms)
+{
+    if (m_request.stats)
+        m_phase_ms[PhaseOf(time)].push_back(frame_ms);
+}
+
+void FrameGrabber::PrintStats()
+{
+    printf("%-16s %8s %10s %10s\n", "phase", "frames", "median ms", "fps");
+    for (int p = 0; p < phase_count; ++p)
+    {
+        std::vector<double> &ms = m_phase_ms[p];
+        if (ms.empty())
+            continue;
+        std::sort(ms.begin(), ms.end());
+        double median = ms[ms.size() / 2];
+        printf("%-16s %8zu %10.2f %10.1f\n", phase_names[p], ms.size(), median, 1000.0 / median);
+    }
+    fflush(stdout);
+}
+
+} // namespace orvanis

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "entity.h"
+
+namespace orvanis
+{
+
+// What the capture tool should write, in show time.
+struct CaptureRequest
+{
+    std::vector<float> times;   // a PNG of the frame at each time
+    std::string out_dir = ".";  // where the PNGs go
+    std::string video_path;     // when set, every frame goes to ffmpeg
+    float until = 0.0f;         // last frame to produce (0: the last PNG time)
+    bool stats = false;         // print per-phase frame times
+    bool meshes = true;         // false: leave the meshes out of every frame
+};
+
+// The last entity drawn in every frame (draw group 13): reads the finished
+// frame back from the window, writes what was asked for, and ends the run
+// after the last frame.
+class FrameGrabber : public ruk::Entity
+{
+public:
+    FrameGrabber(CaptureRequest const &request, int width, int height, float step);
+    ~FrameGrabber() override;
+
+    void DrawTick(float seconds) override;
+
+    // Whether any grabber failed to write what was asked (read after the run).
+    static bool Failed() { return s_failed; }
+
+private:
+    void WritePngAt(float time);
+    void RecordStats(float time, double frame_ms);
+    void PrintStats();
+
+    CaptureRequest m_request;
+    int m_width, m_height;
+    float m_step;
+    int m_frame = 0;
+    int m_last_frame;
+    bool m_quit_requested = false;
+    static bool s_failed;
+    std::vector<unsigned char> m_pixels;
+    FILE *m_video = nullptr;
+    double m_last_stamp = 0.0;
+    std::vector<std::vector<double>> m_phase_ms;
+};
+
+} // namespace orvanis

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+namespace orvanis
+{
+
+// Writes 8-bit RGB pixels as a PNG file. rows_bottom_up takes rows in
+// OpenGL's order (first row at the bottom). Returns false (and logs) when
+// the file cannot be written.
+bool WritePng(char const *path, int width, int height, uint8_t const *rgb, bool rows_bottom_up);
+
+} // namespace orvanis

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "cells.h"
+#include "easymesh/easymesh.h"
+#include "gpu/shader.h"
+#include "ruk/base/array.h"
+#include "ruk/base/math.h"
+#include "timeline.h"
+#include "worldentity.h"
+
+namespace ruk
+{
+class Camera;
+class Framebuffer;
+class Light;
+class TileSet;
+class VertexBuffer;
+class VertexDeclaration;
+} // namespace ruk
+
+namespace orvanis
+{
+
+// The whole show as one entity. The constructor builds everything that
+// needs no OpenGL context (cameras, lights, atlases, music, meshes, the
+// landing order of the sphere grid); the game tick runs the timeline; the
+// draw tick creates the GPU objects on first use, renders the scene into a
+// 512 x 256 off-screen image and redraws that as coloured text art.
+class Orvanis : public ruk::WorldEntity
+{
+public:
+    Orvanis();
+    ~Orvanis() override;
+
+    void GameTick(float seconds) override;
+    void DrawTick(float seconds) override;
+
+    Timeline const &GetTimeline() const { return m_timeline; }
+    // Off: frames show everything but the meshes (for comparing captures).
+    void ShowMeshes(bool show) { m_show_meshes = show; }
+    ruk::Array<ruk::ivec2> const &Cells() const { return m_cells; }
+
+private:
+    void SetUpGpu();
+    void DrawQuad(ruk::ShaderAttrib position);
+    void DrawWater();
+    void DrawMeshes();
+    void DrawScroll();
+    void DrawGlyphs();
+
+    ruk::Framebuffer *m_framebuffer = nullptr;
+    ruk::Array<ruk::vec2> m_quad;
+    ruk::VertexDeclaration *m_vdecl = nullptr;
+    ruk::VertexBuffer *m_vbo = nullptr;
+
+    ruk::ShaderAttrib m_scroll_position, m_glyph_position, m_water_position;
+    ruk::ShaderUniform m_scroll_time, m_scroll_text;
+    ruk::ShaderUniform m_glyph_texture, m_glyph_resolution, m_glyph_random, m_glyph_atlas;
+    ruk::ShaderUniform m_water_time, m_water_color1, m_water_color2;
+    ruk::Shader *m_scroll_shader = nullptr;
+    ruk::Shader *m_glyph_shader = nullptr;
+    ruk::Shader *m_water_shader = nullptr;
+
+    ruk::Camera *m_flat_camera;
+    ruk::Camera *m_camera;
+    ruk::TileSet *m_glyphs;
+    ruk::TileSet *m_scroll_text_atlas;
+    ruk::EasyMesh m_meshes[3]; // indexed by MeshId: sphere, torus, cog
+    ruk::Array<ruk::ivec2> m_cells;
+    ruk::Light *m_soft_light;
+    ruk::Light *m_warm_light;
+    int m_music;
+
+    Timeline m_timeline;
+    bool m_gpu_ready = false;
+    bool m_show_meshes = true;
+};
+
+} // namespace orvanis

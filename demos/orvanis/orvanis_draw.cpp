@@ -1,0 +1,146 @@
+// The demo's draw tick: water, meshes and scroll text into the off-screen
+// image, then the glyph pass onto the window.
+#include <GL/glew.h>
+
+#include "camera.h"
+#include "effect_shaders.h"
+#include "gpu/framebuffer.h"
+#include "gpu/rendercontext.h"
+#include "gpu/vertexbuffer.h"
+#include "orvanis.h"
+#include "platform/rand.h"
+#include "scene.h"
+#include "tileset.h"
+
+namespace orvanis
+{
+
+using namespace ruk;
+
+namespace
+{
+
+ivec2 const offscreen_size(512, 256);
+// 8-bit RGBA colour, stored in reverse (BGRA) order.
+FramebufferFormat const offscreen_format(36, true);
+
+} // namespace
+
+void Orvanis::SetUpGpu()
+{
+    m_scroll_shader = Shader::Create(scroll_shader);
+    m_scroll_position = m_scroll_shader->GetAttribLocation("in_Position", VertexUsage::Position, 0);
+    m_scroll_text = m_scroll_shader->GetUniformLocation("in_Text");
+    m_scroll_time = m_scroll_shader->GetUniformLocation("u_Time");
+
+    m_glyph_shader = Shader::Create(glyph_shader);
+    m_glyph_position = m_glyph_shader->GetAttribLocation("in_Position", VertexUsage::Position, 0);
+    m_glyph_texture = m_glyph_shader->GetUniformLocation("in_Texture");
+    m_glyph_atlas = m_glyph_shader->GetUniformLocation("in_Glyphs");
+    m_glyph_resolution = m_glyph_shader->GetUniformLocation("in_Resolution");
+    m_glyph_random = m_glyph_shader->GetUniformLocation("in_Random");
+
+    m_water_shader = Shader::Create(water_shader);
+    m_water_position = m_water_shader->GetAttribLocation("in_Position", VertexUsage::Position, 0);
+    m_water_time = m_water_shader->GetUniformLocation("u_Time");
+    m_water_color1 = m_water_shader->GetUniformLocation("u_Color1");
+    m_water_color2 = m_water_shader->GetUniformLocation("u_Color2");
+
+    m_framebuffer = new Framebuffer(offscreen_size, offscreen_format);
+
+    m_vdecl = new VertexDeclaration(VertexStream<vec2>(VertexUsage::Position));
+    int const size = m_quad.Count() * (int)sizeof(vec2);
+    m_vbo = new VertexBuffer(size);
+    memcpy(m_vbo->Lock(), m_quad.Data(), (size_t)size);
+    m_vbo->Unlock();
+
+    for (EasyMesh &mesh : m_meshes)
+        mesh.ConvertForGpu();
+
+    m_gpu_ready = true;
+}
+
+void Orvanis::DrawQuad(ShaderAttrib position)
+{
+    m_vdecl->SetStream(m_vbo, position);
+    glDrawArrays(GL_TRIANGLES, 0, m_quad.Count());
+    m_vdecl->Unbind();
+    glUseProgram(0);
+}
+
+void Orvanis::DrawTick(float seconds)
+{
+    WorldEntity::DrawTick(seconds);
+
+    if (!m_gpu_ready)
+        SetUpGpu();
+
+    m_framebuffer->Bind();
+    {
+        RenderContext rc;
+        rc.SetClearColor(vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        rc.SetClearDepth(1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    DrawWater();
+    if (m_show_meshes)
+        DrawMeshes();
+    DrawScroll();
+    m_framebuffer->Unbind();
+
+    DrawGlyphs();
+}
+
+void Orvanis::DrawWater()
+{
+    RenderContext rc;
+    rc.SetDepthFunc(DepthFunc::Disabled);
+    m_water_shader->Bind();
+    m_water_shader->SetUniform(m_water_time, m_timeline.Time());
+    m_water_shader->SetUniform(m_water_color1, m_timeline.Color1());
+    m_water_shader->SetUniform(m_water_color2, m_timeline.Color2());
+    DrawQuad(m_water_position);
+}
+
+void Orvanis::DrawMeshes()
+{
+    // Lit by the lights registered earlier in this frame (draw group 7).
+    Scene::GetDefault()->PushCamera(m_camera);
+    for (Draw const &draw : m_timeline.DrawList())
+        m_meshes[draw.mesh].Render(draw.model);
+    Scene::GetDefault()->PopCamera(m_camera);
+}
+
+void Orvanis::DrawScroll()
+{
+    RenderContext rc;
+    rc.SetDepthFunc(DepthFunc::Disabled);
+    m_scroll_shader->Bind();
+    glActiveTexture(GL_TEXTURE0);
+    m_scroll_text_atlas->Bind();
+    m_scroll_shader->SetUniform(m_scroll_text, 0);
+    m_scroll_shader->SetUniform(m_scroll_time, m_timeline.ScrollTime());
+    DrawQuad(m_scroll_position);
+}
+
+void Orvanis::DrawGlyphs()
+{
+    RenderContext rc;
+    rc.SetDepthFunc(DepthFunc::Disabled);
+    m_glyph_shader->Bind();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_framebuffer->GetTexture());
+    m_glyph_shader->SetUniform(m_glyph_texture, 0);
+    glActiveTexture(GL_TEXTURE1);
+    m_glyphs->Bind();
+    m_glyph_shader->SetUniform(m_glyph_atlas, 1);
+    glActiveTexture(GL_TEXTURE0);
+    m_glyph_shader->SetUniform(m_glyph_resolution, m_timeline.Resolution());
+    float r1 = (float)ruk::rand();
+    float r2 = (float)ruk::rand();
+    float r3 = (float)ruk::rand();
+    m_glyph_shader->SetUniform(m_glyph_random, vec3(r3, r2, r1) * 0.00003051851f);
+    DrawQuad(m_glyph_position);
+}
+
+} // namespace orvanis

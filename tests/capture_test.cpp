@@ -1,0 +1,183 @@
+#include <SDL_image.h>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+// Frames of the real show, made by the capture tool on its fixed clock.
+
+namespace
+{
+
+struct Rgb
+{
+    float r, g, b;
+};
+
+Rgb const palette[16] = {
+    { 0, 0, 0 },       { 0.8f, 0, 0 },          { 0, 0.8f, 0 },          { 0, 0, 0.8f },
+    { 0.8f, 0.8f, 0 }, { 0.8f, 0, 0.8f },       { 0, 0.8f, 0.8f },       { 1, 1, 1 },
+    { 0.33333f, 0.33333f, 0.33333f },           { 0.66666f, 0.66666f, 0.66666f },
+    { 1, 0.3f, 0.3f }, { 0.3f, 1, 0.3f },       { 0.3f, 0.3f, 1 },       { 1, 1, 0.3f },
+    { 1, 0.3f, 1 },    { 0.3f, 1, 1 },
+};
+
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+
+    Rgb At(int x, int y) const { return pixels[(size_t)y * (size_t)width + (size_t)x]; }
+};
+
+Picture Load(std::string const &path)
+{
+    Picture picture;
+    SDL_Surface *surface = IMG_Load(path.c_str());
+    if (!surface)
+        return picture;
+    picture.width = surface->w;
+    picture.height = surface->h;
+    SDL_PixelFormat const *f = surface->format;
+    for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x)
+        {
+            uint8_t const *p = (uint8_t const *)surface->pixels + y * surface->pitch + x * f->BytesPerPixel;
+            uint32_t value = 0;
+            memcpy(&value, p, f->BytesPerPixel);
+            uint8_t r, g, b;
+            SDL_GetRGB(value, surface->format, &r, &g, &b);
+            picture.pixels.push_back({ r / 255.0f, g / 255.0f, b / 255.0f });
+        }
+    SDL_FreeSurface(surface);
+    return picture;
+}
+
+// Renders the frames at the given times into a fresh directory.
+std::vector<Picture> Capture(std::vector<float> const &times, bool meshes = true)
+{
+    char dir[] = "/tmp/orvanis-capture-XXXXXX";
+    EXPECT_TRUE(mkdtemp(dir));
+    std::vector<std::string> args = { RUK_CAPTURE_BINARY, "--out", dir };
+    if (!meshes)
+        args.push_back("--no-meshes");
+    for (float t : times)
+    {
+        args.push_back("--at");
+        args.push_back(std::to_string(t));
+    }
+    ruk_test::ProcessOptions options;
+    options.timeout_seconds = 240;
+    auto result = ruk_test::RunProcess(args, options);
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    std::vector<Picture> pictures;
+    for (float t : times)
+    {
+        char name[64];
+        snprintf(name, sizeof(name), "/frame-%07.3f.png", std::round(t * 30.0f) / 30.0f);
+        pictures.push_back(Load(dir + std::string(name)));
+        EXPECT_EQ(pictures.back().width, 1280) << name;
+        EXPECT_EQ(pictures.back().height, 720) << name;
+    }
+    std::string cleanup = std::string("rm -rf ") + dir;
+    EXPECT_EQ(system(cleanup.c_str()), 0);
+    return pictures;
+}
+
+// Distance from c to the segment joining p and q.
+float SegmentDistance(Rgb c, Rgb p, Rgb q)
+{
+    float dx = q.r - p.r, dy = q.g - p.g, dz = q.b - p.b;
+    float len2 = dx * dx + dy * dy + dz * dz;
+    float t = len2 > 0 ? ((c.r - p.r) * dx + (c.g - p.g) * dy + (c.b - p.b) * dz) / len2 : 0;
+    t = std::fmin(std::fmax(t, 0.0f), 1.0f);
+    float ex = p.r + t * dx - c.r, ey = p.g + t * dy - c.g, ez = p.b + t * dz - c.b;
+    return std::sqrt(ex * ex + ey * ey + ez * ez);
+}
+
+// How many cells of a columns x rows grid hold colours that no single pair
+// of palette colours explains.
+int CellsOffTheirSegment(Picture const &picture, int columns, int rows)
+{
+    std::vector<std::vector<Rgb>> cells((size_t)columns * (size_t)rows);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            // The cell of the pixel's centre, as the glyph pass computes it
+            // (rows counted from the bottom of the window).
+            int cx = (int)std::floor((x + 0.5f) / (float)picture.width * (float)columns);
+            int cy = (int)std::floor((picture.height - 1 - y + 0.5f) / (float)picture.height * (float)rows);
+            cells[(size_t)cy * (size_t)columns + (size_t)cx].push_back(picture.At(x, y));
+        }
+    int bad = 0;
+    for (auto const &cell : cells)
+    {
+        bool explained = false;
+        for (int i = 0; i < 16 && !explained; ++i)
+            for (int j = i; j < 16 && !explained; ++j)
+            {
+                explained = true;
+                for (Rgb c : cell)
+                    if (SegmentDistance(c, palette[i], palette[j]) > 0.02f)
+                    {
+                        explained = false;
+                        break;
+                    }
+            }
+        bad += !explained;
+    }
+    return bad;
+}
+
+int DifferingPixels(Picture const &a, Picture const &b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+        n += std::fabs(a.pixels[i].r - b.pixels[i].r) + std::fabs(a.pixels[i].g - b.pixels[i].g)
+                 + std::fabs(a.pixels[i].b - b.pixels[i].b)
+             > 0.01f;
+    return n;
+}
+
+// Colour changes between horizontal neighbours.
+int Transitions(Picture const &picture)
+{
+    int n = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 1; x < picture.width; ++x)
+        {
+            Rgb a = picture.At(x - 1, y), b = picture.At(x, y);
+            n += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.05f;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(Capture, EveryCellIsTextArtInTwoPaletteColours)
+{
+    auto frames = Capture({ 2.0f, 12.0f });
+    ASSERT_EQ(frames.size(), 2u);
+    // In the intro the grid has grown to 24 x 8 cells by t = 2.
+    EXPECT_EQ(CellsOffTheirSegment(frames[0], 24, 8), 0);
+    EXPECT_EQ(CellsOffTheirSegment(frames[1], 120, 40), 0);
+    // Its glyphs are five times larger, so its rows change colour less often.
+    EXPECT_LT(2 * Transitions(frames[0]), Transitions(frames[1]));
+}
+
+TEST(Capture, EveryPhaseDrawsItsMeshes)
+{
+    std::vector<float> const times = { 20.0f, 35.0f, 45.0f, 52.0f, 63.0f, 100.0f };
+    auto with = Capture(times);
+    auto without = Capture(times, false);
+    ASSERT_EQ(with.size(), times.size());
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_GT(DifferingPixels(with[i], without[i]), 2000) << "t = " << times[i];
+    // Before the first phase there is nothing to draw, so both agree.
+    auto intro_with = Capture({ 5.0f });
+    auto intro_without = Capture({ 5.0f }, false);
+    EXPECT_EQ(DifferingPixels(intro_with[0], intro_without[0]), 0);
+}
