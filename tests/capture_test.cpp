@@ -181,3 +181,19 @@ TEST(Capture, EveryPhaseDrawsItsMeshes)
     auto intro_without = Capture({ 5.0f }, false);
     EXPECT_EQ(DifferingPixels(intro_with[0], intro_without[0]), 0);
 }
+
+TEST(Capture, FramesRenderedAloneMatchAFullRun)
+{
+    // --stats renders every frame; a plain capture renders only the one asked for.
+    char dir[] = "/tmp/orvanis-capture-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    ruk_test::ProcessOptions options;
+    options.timeout_seconds = 240;
+    auto full = ruk_test::RunProcess({ RUK_CAPTURE_BINARY, "--out", dir, "--stats", "--at", "11" }, options);
+    ASSERT_EQ(full.exit_status, 0) << full.output;
+    Picture every_frame = Load(std::string(dir) + "/frame-011.000.png");
+    auto alone = Capture({ 11.0f });
+    ASSERT_EQ(every_frame.width, 1280);
+    EXPECT_EQ(DifferingPixels(every_frame, alone[0]), 0);
+    EXPECT_EQ(system((std::string("rm -rf ") + dir).c_str()), 0);
+}

@@ -38,6 +38,10 @@ public:
     Timeline const &GetTimeline() const { return m_timeline; }
     // Off: frames show everything but the meshes (for comparing captures).
     void ShowMeshes(bool show) { m_show_meshes = show; }
+    // When not empty, only these frames (counted from 1) are rendered; the
+    // others only take their random values, so the rendered ones look
+    // exactly as in a full run (for offline captures).
+    void RenderOnlyFrames(ruk::Array<int> const &frames) { m_render_only = frames; }
     ruk::Array<ruk::ivec2> const &Cells() const { return m_cells; }
 
 private:
@@ -47,6 +51,7 @@ private:
     void DrawMeshes();
     void DrawScroll();
     void DrawGlyphs();
+    bool RendersFrame(int frame) const;
 
     ruk::Framebuffer *m_framebuffer = nullptr;
     ruk::Array<ruk::vec2> m_quad;
@@ -74,6 +79,8 @@ private:
     Timeline m_timeline;
     bool m_gpu_ready = false;
     bool m_show_meshes = true;
+    ruk::Array<int> m_render_only;
+    int m_frame = 0;
 };
 
 } // namespace orvanis

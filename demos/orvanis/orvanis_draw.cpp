@@ -75,6 +75,13 @@ void Orvanis::DrawTick(float seconds)
     if (!m_gpu_ready)
         SetUpGpu();
 
+    if (!RendersFrame(++m_frame))
+    {
+        for (int i = 0; i < 3; ++i)
+            ruk::rand();
+        return;
+    }
+
     m_framebuffer->Bind();
     {
         RenderContext rc;
@@ -89,6 +96,16 @@ void Orvanis::DrawTick(float seconds)
     m_framebuffer->Unbind();
 
     DrawGlyphs();
+}
+
+bool Orvanis::RendersFrame(int frame) const
+{
+    if (m_render_only.Count() == 0)
+        return true;
+    for (int f : m_render_only)
+        if (f == frame)
+            return true;
+    return false;
 }
 
 void Orvanis::DrawWater()

@@ -69,6 +69,16 @@ FILE *OpenVideo(std::string const &path, int width, int height, float step, floa
 
 bool FrameGrabber::s_failed = false;
 
+std::vector<int> FrameGrabber::FramesNeeded(CaptureRequest const &request, float step)
+{
+    std::vector<int> frames;
+    if (!request.video_path.empty() || request.stats)
+        return frames;
+    for (float t : request.times)
+        frames.push_back(FrameAt(t, step));
+    return frames;
+}
+
 FrameGrabber::FrameGrabber(CaptureRequest const &request, int width, int height, float step)
   : m_request(request), m_width(width), m_height(height), m_step(step),
     m_pixels((size_t)width * (size_t)height * 3), m_phase_ms(phase_count)

@@ -27,6 +27,9 @@ class FrameGrabber : public ruk::Entity
 {
 public:
     FrameGrabber(CaptureRequest const &request, int width, int height, float step);
+
+    // The frames (counted from 1) the request needs rendered; empty: all.
+    static std::vector<int> FramesNeeded(CaptureRequest const &request, float step);
     ~FrameGrabber() override;
 
     void DrawTick(float seconds) override;

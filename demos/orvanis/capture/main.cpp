@@ -82,6 +82,10 @@ int main(int argc, char **argv)
     ruk::Application app(1280, 720);
     auto *demo = new orvanis::Orvanis;
     demo->ShowMeshes(request.meshes);
+    ruk::Array<int> frames;
+    for (int frame : orvanis::FrameGrabber::FramesNeeded(request, step))
+        frames.Push(frame);
+    demo->RenderOnlyFrames(frames);
     new orvanis::FrameGrabber(request, 1280, 720, step);
     app.Run();
     return orvanis::FrameGrabber::Failed() ? 1 : 0;
