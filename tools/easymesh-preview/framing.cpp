@@ -8,6 +8,7 @@
 namespace preview
 {
 
+using ruk::mat3;
 using ruk::mat4;
 using ruk::vec3;
 
@@ -40,41 +41,46 @@ Bounds MeshBounds(ruk::EasyMesh const &mesh)
     }
     if (b.empty)
         return b;
-    b.centre = (low + high) * 0.5f;
+    // Halves first and distances in double: a huge mesh must not overflow.
+    b.centre = low * 0.5f + high * 0.5f;
+    double radius = 0.0;
     for (int i = 0; i < count; ++i)
     {
         vec3 p = vertices[indices[i]].position;
-        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
-            b.radius = std::max(b.radius, length(p - b.centre));
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            continue;
+        double dx = (double)p.x - b.centre.x, dy = (double)p.y - b.centre.y,
+               dz = (double)p.z - b.centre.z;
+        radius = std::max(radius, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
+    b.radius = (float)std::min(radius, 1e36);
     return b;
 }
 
-View FrameBounds(Bounds const &bounds, float yaw, float pitch, int width, int height)
+View FramingView(Bounds const &bounds, float yaw, float pitch, int width, int height)
 {
-    // A point (or nothing) still needs a camera at some distance.
-    float r = bounds.radius > 1e-6f ? bounds.radius : 1.f;
+    // A point (or nothing) gets a unit sphere.
+    float r = bounds.radius > 1e-30f ? bounds.radius : 1.f;
     float half_v = Fov * 0.5f * DegToRad;
     float half_h = std::atan(std::tan(half_v) * (float)width / (float)height);
-    float dist = r * Margin / std::sin(std::min(half_v, half_h));
+    float dist = Margin / std::sin(std::min(half_v, half_h)); // in radii
 
     float y = yaw * DegToRad, p = pitch * DegToRad;
     vec3 dir(std::cos(p) * std::sin(y), std::sin(p), std::cos(p) * std::cos(y));
     View v;
-    v.view = mat4::lookat(bounds.centre + dir * dist, bounds.centre, vec3(0.f, 1.f, 0.f));
-    float near = std::max(dist - r * 1.1f, r * 0.01f);
-    float far = dist + r * 1.1f;
-    v.projection = mat4::perspective(Fov, (float)width, (float)height, near, far);
+    // The turn of a camera looking at the origin, then the distance: lookat
+    // itself would square the eye's coordinates.
+    mat4 turn(mat3(mat4::lookat(dir, vec3(0.f), vec3(0.f, 1.f, 0.f))));
+    v.view = mat4::translate(0.f, 0.f, -dist * r) * turn;
+    v.projection = mat4::perspective(Fov, (float)width, (float)height, dist - 1.1f, dist + 1.1f)
+                   * mat4::scale(1.f / r);
     return v;
 }
 
-mat4 TurntableModel(Bounds const &bounds, int k, int n)
+mat4 FramingModel(Bounds const &bounds, int k, int n)
 {
-    if (n <= 1)
-        return mat4(1.f);
-    float angle = 360.f * (float)k / (float)n;
-    return mat4::translate(bounds.centre) * mat4::rotate(angle, 0.f, 1.f, 0.f)
-           * mat4::translate(-bounds.centre);
+    float angle = n > 1 ? 360.f * (float)k / (float)n : 0.f;
+    return mat4::rotate(angle, 0.f, 1.f, 0.f) * mat4::translate(-bounds.centre);
 }
 
 } // namespace preview

@@ -29,13 +29,18 @@ struct View
     ruk::mat4 view, projection;
 };
 
-// A perspective camera at yaw degrees about +Y (0 looks from +Z towards
-// -Z) and pitch degrees above the horizon, far enough for the sphere to
-// fit the picture in both directions with a small margin.
-View FrameBounds(Bounds const &bounds, float yaw, float pitch, int width, int height);
+// A perspective camera on the sphere of FramingModel: from yaw degrees
+// about +Y (0 looks from +Z towards -Z) and pitch degrees above the
+// horizon, far enough for the sphere to fit the picture both ways with a
+// small margin. The projection ends with a scale by 1 / radius, so that
+// its depth range is the same for meshes of every size: built directly,
+// near times far overflows a float for a mesh of 1e20 units, and a scale
+// in the model or view matrix would reach the normal matrix instead.
+View FramingView(Bounds const &bounds, float yaw, float pitch, int width, int height);
 
-// The model matrix of turntable frame k of n: the mesh turned about the
-// vertical axis through the centre.
-ruk::mat4 TurntableModel(Bounds const &bounds, int k, int n);
+// The model matrix of turntable frame k of n (a still is frame 0 of 1):
+// the mesh's centre brought to the origin and turned about the vertical
+// axis.
+ruk::mat4 FramingModel(Bounds const &bounds, int k, int n);
 
 } // namespace preview

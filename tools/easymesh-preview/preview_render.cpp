@@ -120,7 +120,7 @@ private:
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
             scene.PushCamera(m_job.camera);
-            m_job.mesh->Render(TurntableModel(m_job.bounds, m_job.frame, o.frames));
+            m_job.mesh->Render(FramingModel(m_job.bounds, m_job.frame, o.frames));
             scene.PopCamera(m_job.camera);
             glUseProgram(0);
 
@@ -238,7 +238,8 @@ bool RenderPictures(EasyMesh &mesh, Options const &options)
     job.target = new Framebuffer(ivec2(w, h), FramebufferFormat(FramebufferFormat::RGBA
                                                                 + FramebufferFormat::Unorm8));
 
-    View view = FrameBounds(job.bounds, options.yaw, options.pitch, options.width, options.height);
+    View view = FramingView(job.bounds, options.yaw, options.pitch, options.width,
+                            options.height);
     job.camera = new Camera;
     Ticker::Ref(job.camera);
     job.camera->SetView(view.view);
