@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "camera.h"
+#include "gpu/deferred_release.h"
 #include "gpu/rendercontext.h"
 #include "gpu/shader.h"
 #include "gpu/vertexbuffer.h"
@@ -203,9 +204,9 @@ Scene *Scene::GetDefault()
 
 void Scene::Reset()
 {
-    // Textures of tile sets destroyed on the game thread since the last
-    // frame are deleted here, where the OpenGL context is current.
-    TileSet::DeleteReleasedTextures();
+    // OpenGL objects released on the game thread since the last frame are
+    // deleted here, where the context is current.
+    DeleteReleasedObjects();
     if (default_scene)
         default_scene->ResetFrame();
 }

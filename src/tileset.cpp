@@ -2,9 +2,9 @@
 
 #include <GL/glew.h>
 #include <cstring>
-#include <mutex>
 
 #include "dict.h"
+#include "gpu/deferred_release.h"
 #include "image/image.h"
 #include "ruk/base/array.h"
 #include "ruk/base/assert.h"
@@ -66,10 +66,6 @@ int NextPowerOfTwo(int n)
     return (int)(uint32_t)v + 1;
 }
 
-// Texture names of destroyed tile sets, waiting for the main thread.
-std::mutex released_lock;
-Array<GLuint> released_textures;
-
 Dict &TileSetDict()
 {
     static Dict dict;
@@ -119,24 +115,12 @@ TileSet::~TileSet()
         Image::Destroy(m_data->img);
     if (m_data->texture)
     {
-        std::lock_guard<std::mutex> guard(released_lock);
-        released_textures.Push(m_data->texture->name);
+        // Destruction runs on the game thread: the texture name waits for
+        // the main thread's next frame.
+        ReleaseTexture(m_data->texture->name);
         delete m_data->texture;
     }
     delete m_data;
-}
-
-void TileSet::DeleteReleasedTextures()
-{
-    Array<GLuint> names;
-    {
-        std::lock_guard<std::mutex> guard(released_lock);
-        if (!released_textures.Count())
-            return;
-        names = released_textures;
-        released_textures.Clear();
-    }
-    glDeleteTextures(names.Count(), names.Data());
 }
 
 char const *TileSet::Name()

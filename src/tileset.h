@@ -44,12 +44,6 @@ public:
     // are all zero, an invisible tile.
     void BlitTile(int id, vec3 pos, int o, vec2 scale, vec3 *positions, vec2 *texcoords);
 
-    // Deletes the textures of tile sets destroyed since the last call.
-    // Destruction happens on the game thread, which must not touch OpenGL,
-    // so the names wait here for the main thread (the scene calls this at
-    // the start of every draw frame).
-    static void DeleteReleasedTextures();
-
 protected:
     void DrawTick(float seconds) override;
 

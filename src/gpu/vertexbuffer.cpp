@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <cstdlib>
 
+#include "gpu/deferred_release.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
 
@@ -73,7 +74,7 @@ VertexBuffer::~VertexBuffer()
 {
     if (m_data->size > 0)
     {
-        glDeleteBuffers(1, &m_data->name);
+        ReleaseBuffer(m_data->name);
         free(m_data->memory);
     }
     delete m_data;
@@ -112,7 +113,7 @@ IndexBuffer::~IndexBuffer()
 {
     if (m_data->size > 0)
     {
-        glDeleteBuffers(1, &m_data->name);
+        ReleaseBuffer(m_data->name);
         free(m_data->memory);
     }
     delete m_data;

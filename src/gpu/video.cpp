@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <cstdlib>
 
+#include "gpu/deferred_release.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
 #include "scene.h"
@@ -75,6 +76,9 @@ void Video::Setup(int width, int height)
     if (!g_renderer)
         g_renderer = new Renderer;
     Renderer &r = *g_renderer;
+
+    // Every OpenGL call belongs to this thread from now on.
+    SetGlThread();
 
     GLenum status = glewInit();
     if (status != GLEW_OK)
