@@ -685,3 +685,52 @@ TEST(Csg, SizeDoesNotChangeTheCuts)
     double d = std::sqrt(0.75);
     EXPECT_NEAR(large, 3.14159265 * (4 + d) * (2 - d) * (2 - d) / 12, 0.05);
 }
+
+// Every piece of the result lies where the operation says, for spheres
+// placed anywhere: inside a geodesic sphere means closer to its centre than
+// its nearest face, outside farther than its corners.
+TEST(Csg, SpherePiecesLieWhereTheOperationSays)
+{
+    EasyMesh unit;
+    unit.AppendSphere(4, 2);
+    float r_in = 1e9f, r_out = 0.f;
+    for (int o = 0; o < unit.IndexCount(); o += 3)
+    {
+        vec3 n = normalize(ruk_test::FaceNormal(unit, o / 3));
+        r_in = std::min(r_in, std::fabs(dot(unit.Vertices()[unit.Indices()[o]].position, n)));
+    }
+    for (int v = 0; v < unit.VertexCount(); ++v)
+        r_out = std::max(r_out, length(unit.Vertices()[v].position));
+    float const margin = 1e-3f;
+
+    for (int round = 0; round < 100; ++round)
+    {
+        vec3 centre((float)(ruk::rand() % 301 - 150) * 0.01f, (float)(ruk::rand() % 301 - 150) * 0.01f,
+                    (float)(ruk::rand() % 301 - 150) * 0.01f);
+        float turn = (float)(ruk::rand() % 360);
+        for (CsgOperation op : { CsgOperation::Union, CsgOperation::Substract, CsgOperation::And })
+        {
+            EasyMesh mesh;
+            mesh.MeshOpen();
+            mesh.AppendSphere(4, 2);
+            mesh.MeshOpen();
+            mesh.AppendSphere(4, 2);
+            mesh.RotateY(turn);
+            mesh.Translate(centre);
+            mesh.Csg(op);
+            SCOPED_TRACE(Describe(centre) + " turned " + std::to_string(turn) + " op "
+                         + std::to_string((int)op));
+            for (int o = 0; o < mesh.IndexCount(); o += 3)
+            {
+                vec3 p = Centroid(mesh, o);
+                float da = length(p), db = length(p - centre);
+                bool in_a = da < r_in - margin, in_b = db < r_in - margin;
+                bool near_a = da < r_out + margin, near_b = db < r_out + margin;
+                bool where = op == CsgOperation::Union ? !in_a && !in_b
+                             : op == CsgOperation::And ? near_a && near_b
+                                                       : near_a && !in_b;
+                EXPECT_TRUE(where) << "triangle " << o / 3 << " at " << Describe(p);
+            }
+        }
+    }
+}

@@ -464,7 +464,7 @@ int BspTree::WalkPoint(vec3 p) const
 int BspTree::ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const
 {
     vec3 const point[4] = { p0, p1, p2, (p0 + p1 + p2) * 0.33333334f };
-    int first = -1;
+    int first = -1, centre = -1;
     bool seen[2] = { false, false };
     for (vec3 const &p : point)
     {
@@ -474,9 +474,14 @@ int BspTree::ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const
         seen[side] = true;
         if (first < 0)
             first = side;
+        centre = &p == point + 3 ? side : centre;
     }
+    // Corners on both sides: the cuts left the piece across the surface
+    // only where it touches it, at a corner or along an edge within the
+    // tolerance. Its centre tells where it lies; only without one does it
+    // count as inside.
     if (seen[0] && seen[1])
-        return 0;
+        return centre >= 0 ? centre : 0;
     if (first >= 0)
         return first;
     // Every walk met a plane the point lies on: a piece in a face plane of
@@ -614,11 +619,22 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
             continue;
         }
 
-        vec3 c0, c1;
+        // The first triangle of the node that the piece meets along a chord
+        // crossing two of its edges. A meeting whose chord misses the edges
+        // (a touch at a corner, or a chord too short to give its line) does
+        // not count: the piece goes on uncut, so later planes can still cut
+        // it, rather than being taken again here forever.
+        vec3 cross_at[2];
+        int edge[2];
         bool found = false;
         for (int t = 0; t < n.triangles.Count() && !in_plane && !found; ++t)
-            found = TriangleTriangleHit(q[0], q[1], q[2], n.triangles[t].p[0], n.triangles[t].p[1],
-                                        n.triangles[t].p[2], c0, c1);
+        {
+            vec3 c0, c1;
+            BspTriangle const &other = n.triangles[t];
+            found = TriangleTriangleHit(q[0], q[1], q[2], other.p[0], other.p[1], other.p[2], c0,
+                                        c1)
+                    && ChordCrossings(q, c0, c1, cross_at, edge);
+        }
 
         // A piece in the node's plane goes on like one that crosses it
         // without meeting its triangles: the planes below may still have to
@@ -636,17 +652,6 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
                 piece.nodes.Push(n.child[1]);
             if (n.child[0] >= 0)
                 piece.nodes.Push(n.child[0]);
-            continue;
-        }
-
-        vec3 cross_at[2];
-        int edge[2];
-        if (!ChordCrossings(q, c0, c1, cross_at, edge))
-        {
-            // The chord misses the piece's edges: nothing to cut along, and
-            // taking the piece again would find the same chord forever.
-            output(piece.v);
-            pieces.Pop();
             continue;
         }
 
