@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +16,8 @@
 #include "gpu/framebuffer.h"
 #include "gpu/rendercontext.h"
 #include "gpu/video.h"
+#include "image/png_writer.h"
 #include "light.h"
-#include "png_writer.h"
 #include "scene.h"
 #include "ticker.h"
 
@@ -131,13 +130,9 @@ private:
 
         std::vector<uint8_t> rgb = Downsample(rgba, o.width, o.height, s);
         std::string name = FrameFileName(o.output, m_job.frame, o.frames);
-        errno = 0;
+        // The writer logs why it failed.
         if (!WritePng(name.c_str(), o.width, o.height, rgb.data(), true))
-        {
-            fprintf(stderr, "easymesh-preview: cannot write %s%s%s\n", name.c_str(),
-                    errno ? ": " : "", errno ? strerror(errno) : "");
             return false;
-        }
         printf("wrote %s (%dx%d)\n", name.c_str(), o.width, o.height);
         fflush(stdout);
         return true;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "datadir.h"
-#include "png_writer.h"
+#include "image/png_writer.h"
 #include "ruk/base/log.h"
 #include "ticker.h"
 
@@ -141,7 +141,7 @@ void FrameGrabber::WritePngAt(float time)
 {
     char path[4096];
     snprintf(path, sizeof(path), "%s/frame-%07.3f.png", m_request.out_dir.c_str(), time);
-    if (WritePng(path, m_width, m_height, m_pixels.data(), true))
+    if (ruk::WritePng(path, m_width, m_height, m_pixels.data(), true))
         ruk::Log::Info("wrote %s\n", path);
     else
         s_failed = true;

@@ -1,11 +1,13 @@
-#include "png_writer.h"
+#include "image/png_writer.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <png.h>
 
 #include "ruk/base/log.h"
 
-namespace orvanis
+namespace ruk
 {
 
 bool WritePng(char const *path, int width, int height, uint8_t const *rgb, bool rows_bottom_up)
@@ -13,14 +15,14 @@ bool WritePng(char const *path, int width, int height, uint8_t const *rgb, bool 
     FILE *file = fopen(path, "wb");
     if (!file)
     {
-        ruk::Log::Error("cannot write %s\n", path);
+        Log::Error("cannot write %s: %s\n", path, strerror(errno));
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png)))
     {
-        ruk::Log::Error("cannot encode %s\n", path);
+        Log::Error("cannot encode %s\n", path);
         png_destroy_write_struct(&png, &info);
         fclose(file);
         return false;
@@ -39,4 +41,4 @@ bool WritePng(char const *path, int width, int height, uint8_t const *rgb, bool 
     return fclose(file) == 0;
 }
 
-} // namespace orvanis
+} // namespace ruk

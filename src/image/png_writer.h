@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-namespace orvanis
+namespace ruk
 {
 
-// Writes 8-bit RGB pixels as a PNG file. rows_bottom_up takes rows in
+// Writes 8-bit RGB pixels as a PNG file (the demo's capture and the mesh
+// preview tool write their pictures with it). rows_bottom_up takes rows in
 // OpenGL's order (first row at the bottom). Returns false (and logs) when
 // the file cannot be written.
 bool WritePng(char const *path, int width, int height, uint8_t const *rgb, bool rows_bottom_up);
 
-} // namespace orvanis
+} // namespace ruk
