@@ -59,14 +59,14 @@ public:
     {
         ASSERT(n >= 0);
         ASSERT((unsigned)n < (unsigned)m_count || (!n && !m_count));
-        return m_data[n];
+        return m_data ? m_data[n] : *EmptySlot();
     }
 
     T const &operator[](int n) const
     {
         ASSERT(n >= 0);
         ASSERT(n < m_count || (!n && !m_count));
-        return m_data[n];
+        return m_data ? m_data[n] : *EmptySlot();
     }
 
     T &Last()
@@ -164,6 +164,15 @@ public:
 
 protected:
     void Grow() { Reserve(m_count * 13 / 8 + 8); }
+
+    // What element 0 of a never-allocated array refers to: storage whose
+    // address may be taken (an empty buffer), never an element to read.
+    // Binding a reference through a null pointer would be undefined.
+    static T *EmptySlot()
+    {
+        alignas(T) static unsigned char slot[sizeof(T)];
+        return reinterpret_cast<T *>(slot);
+    }
 
     void Swap(Array &other) noexcept
     {
