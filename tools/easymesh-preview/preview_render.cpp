@@ -262,6 +262,9 @@ bool RenderPictures(EasyMesh &mesh, Options const &options)
         fflush(stderr);
         _exit(1);
     }
+    // The target's GPU side lives until the process ends; the handle is ours.
+    delete job.target;
+    job.target = nullptr;
     return !job.failed;
 }
 
