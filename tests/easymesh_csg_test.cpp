@@ -686,49 +686,63 @@ TEST(Csg, SizeDoesNotChangeTheCuts)
     EXPECT_NEAR(large, 3.14159265 * (4 + d) * (2 - d) * (2 - d) / 12, 0.05);
 }
 
-// Every piece of the result lies where the operation says, for spheres
-// placed anywhere: inside a geodesic sphere means closer to its centre than
-// its nearest face, outside farther than its corners.
-TEST(Csg, SpherePiecesLieWhereTheOperationSays)
+// Every piece of the result lies where the operation says, for convex
+// shapes placed and turned anywhere (quarter steps too, so faces often share
+// planes). Inside a convex mesh means behind all its face planes.
+TEST(Csg, PiecesLieWhereTheOperationSays)
 {
-    EasyMesh unit;
-    unit.AppendSphere(4, 2);
-    float r_in = 1e9f, r_out = 0.f;
-    for (int o = 0; o < unit.IndexCount(); o += 3)
+    struct Planes
     {
-        vec3 n = normalize(ruk_test::FaceNormal(unit, o / 3));
-        r_in = std::min(r_in, std::fabs(dot(unit.Vertices()[unit.Indices()[o]].position, n)));
-    }
-    for (int v = 0; v < unit.VertexCount(); ++v)
-        r_out = std::max(r_out, length(unit.Vertices()[v].position));
-    float const margin = 1e-3f;
-
-    for (int round = 0; round < 100; ++round)
-    {
-        vec3 centre((float)(ruk::rand() % 301 - 150) * 0.01f, (float)(ruk::rand() % 301 - 150) * 0.01f,
-                    (float)(ruk::rand() % 301 - 150) * 0.01f);
-        float turn = (float)(ruk::rand() % 360);
-        for (CsgOperation op : { CsgOperation::Union, CsgOperation::Substract, CsgOperation::And })
+        std::vector<vec3> origin, normal;
+        // Largest signed distance to a face plane: negative inside.
+        float Depth(vec3 p) const
         {
+            float d = -1e9f;
+            for (size_t i = 0; i < origin.size(); ++i)
+                d = std::max(d, dot(p - origin[i], normal[i]));
+            return d;
+        }
+    };
+    auto planes = [](EasyMesh const &m, int first, int end) {
+        Planes out;
+        for (int o = first; o < end; o += 3)
+        {
+            vec3 n = ruk_test::FaceNormal(m, o / 3);
+            if (length(n) < 1e-9f)
+                continue;
+            out.origin.push_back(m.Vertices()[m.Indices()[o]].position);
+            out.normal.push_back(normalize(n));
+        }
+        return out;
+    };
+    char const *const shapes[] = { "ab 1 1 1", "asph3 1.5", "asph5 1", "acap3 1 1",
+                                   "ab .5 1 1.5", "afcb 1 1 1 .2" };
+    auto pick = [](int n) { return ruk::rand() % n; };
+    auto step = [&] { return pick(2) ? (pick(9) - 4) * 0.25f : (pick(1001) - 500) * 0.002f; };
+    for (int round = 0; round < 80; ++round)
+    {
+        char b[200];
+        std::snprintf(b, sizeof b, "%s rx %g ry %g t %g %g %g", shapes[pick(6)], step() * 45,
+                      step() * 45, step(), step(), step());
+        std::string a = shapes[pick(6)];
+        EasyMesh source, alone;
+        ASSERT_TRUE(source.Compile(("[" + a + " [" + b + "]]").c_str()));
+        ASSERT_TRUE(alone.Compile(a.c_str()));
+        Planes const in_a = planes(source, 0, alone.IndexCount());
+        Planes const in_b = planes(source, alone.IndexCount(), source.IndexCount());
+        for (char const *op : { "csgu", "csgs", "csga" })
+        {
+            SCOPED_TRACE(Script(a.c_str(), b, op));
             EasyMesh mesh;
-            mesh.MeshOpen();
-            mesh.AppendSphere(4, 2);
-            mesh.MeshOpen();
-            mesh.AppendSphere(4, 2);
-            mesh.RotateY(turn);
-            mesh.Translate(centre);
-            mesh.Csg(op);
-            SCOPED_TRACE(Describe(centre) + " turned " + std::to_string(turn) + " op "
-                         + std::to_string((int)op));
+            ASSERT_TRUE(mesh.Compile(Script(a.c_str(), b, op).c_str()));
             for (int o = 0; o < mesh.IndexCount(); o += 3)
             {
                 vec3 p = Centroid(mesh, o);
-                float da = length(p), db = length(p - centre);
-                bool in_a = da < r_in - margin, in_b = db < r_in - margin;
-                bool near_a = da < r_out + margin, near_b = db < r_out + margin;
-                bool where = op == CsgOperation::Union ? !in_a && !in_b
-                             : op == CsgOperation::And ? near_a && near_b
-                                                       : near_a && !in_b;
+                float da = in_a.Depth(p), db = in_b.Depth(p), e = 1e-3f;
+                std::string name = op;
+                bool where = name == "csgu"   ? da > -e && db > -e
+                             : name == "csga" ? da < e && db < e
+                                              : da < e && db > -e;
                 EXPECT_TRUE(where) << "triangle " << o / 3 << " at " << Describe(p);
             }
         }
