@@ -302,6 +302,7 @@ TEST_F(EasyMeshPreviewTest, BadCommandLines)
         { { "--size", "0", "ab 1 1 1" }, "bad size \"0\"" },
         { { "--size", "20x", "ab 1 1 1" }, "bad size \"20x\"" },
         { { "--turntable", "0", "ab 1 1 1" }, "bad frame count \"0\"" },
+        { { "--mode", "5", "ab 1 1 1" }, "bad mode \"5\"" },
         { { "--background", "#12345", "ab 1 1 1" }, "bad colour \"#12345\"" },
         { { "--frobnicate", "ab 1 1 1" }, "unknown option --frobnicate" },
         { { "-o" }, "option -o needs a value" },

@@ -17,6 +17,7 @@ namespace
 constexpr int MaxSide = 8192;
 constexpr int MaxFrames = 3600;
 constexpr int MaxSupersample = 4;
+constexpr int RenderModes = 5;
 
 bool ParseInt(char const *text, int low, int high, int *value)
 {
@@ -123,6 +124,9 @@ char const *UsageText()
            "      --pitch DEG      camera angle above the horizon (default 25)\n"
            "      --background C   #rgb or #rrggbb (default #292b33)\n"
            "      --supersample N  render at N times the size and average (1-4, default 2)\n"
+           "      --mode N         mesh program: 0 lit (default), 1 unlit colour, 2 lit white,\n"
+           "                       3 colour from the normals, 4 colour from the texture\n"
+           "                       coordinates\n"
            "      --two-sided      draw back faces too (open meshes, inside views)\n"
            "  -n, --no-render      compile and print the counts only (needs no display)\n"
            "  -h, --help           this text\n"
@@ -189,7 +193,8 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
         {
             static char const *const valued[] = { "-f", "--file", "-o", "--output", "-s",
                                                   "--size", "-t", "--turntable", "--yaw",
-                                                  "--pitch", "--background", "--supersample" };
+                                                  "--pitch", "--background", "--supersample",
+                                                  "--mode" };
             bool known = false;
             for (char const *v : valued)
                 known = known || name == v;
@@ -241,6 +246,12 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
             if (!ParseInt(v, 1, MaxSupersample, &o.supersample))
                 return fail("bad supersample factor \"" + value + "\": expected 1 to "
                             + std::to_string(MaxSupersample));
+        }
+        else if (name == "--mode")
+        {
+            if (!ParseInt(v, 0, RenderModes - 1, &o.mode))
+                return fail("bad mode \"" + value + "\": expected 0 to "
+                            + std::to_string(RenderModes - 1));
         }
         else
             return fail("unknown option " + name);

@@ -18,6 +18,7 @@ struct Options
     float yaw = 30.f;        // camera azimuth about +Y, degrees
     float pitch = 25.f;      // camera elevation above the XZ plane, degrees
     int supersample = 2;     // rendered at this many times the size, then averaged down
+    int mode = 0;            // the mesh program (Video's RenderMode); 0 is the lit default
     ruk::vec4 background = ruk::vec4(41 / 255.f, 43 / 255.f, 51 / 255.f, 1.f); // #292b33
     bool render = true;      // false: counts only, no window
     bool two_sided = false;  // draw back faces too (for open meshes)

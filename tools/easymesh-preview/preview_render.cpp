@@ -205,6 +205,7 @@ bool RenderPictures(EasyMesh &mesh, Options const &options)
         return false;
     Ticker::Setup(0);
     Video::Setup(WindowSide, WindowSide);
+    RenderMode = options.mode;
 
     Job job;
     job.mesh = &mesh;
