@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -194,6 +197,41 @@ TEST_F(EasyMeshPreviewTest, TurntableWritesOnePictureAFrame)
     // A box turned by 120 degrees shows other faces.
     EXPECT_NE(frames[0].rgb, frames[1].rgb);
     EXPECT_NE(frames[1].rgb, frames[2].rgb);
+}
+
+// The reference's scripts must go on compiling as the language changes,
+// and every one of them has its picture on the page.
+TEST_F(EasyMeshPreviewTest, ReferenceScriptsCompileAndArePictured)
+{
+    std::string const docs = std::string(RUK_SOURCE_DIR) + "../docs/";
+    std::ifstream page_file(docs + "easymesh.md");
+    ASSERT_TRUE(page_file) << docs << "easymesh.md";
+    std::stringstream page;
+    page << page_file.rdbuf();
+
+    DIR *dir = opendir((docs + "easymesh").c_str());
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> names;
+    while (dirent *entry = readdir(dir))
+    {
+        std::string name = entry->d_name;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".mesh") == 0)
+            names.push_back(name.substr(0, name.size() - 5));
+    }
+    closedir(dir);
+    EXPECT_GE(names.size(), 30u);
+
+    for (std::string const &name : names)
+    {
+        SCOPED_TRACE(name);
+        std::string base = docs + "easymesh/" + name;
+        ProcessResult r = Run({ "--no-render", "-f", base + ".mesh" }, NoDisplay());
+        EXPECT_EQ(r.exit_status, 0) << r.output;
+        EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << r.output;
+        EXPECT_EQ(access((base + ".png").c_str(), F_OK), 0) << "no picture";
+        EXPECT_NE(page.str().find("(easymesh/" + name + ".png)"), std::string::npos)
+            << "not on the page";
+    }
 }
 
 // A syntax error: the engine's error line, then the script with a caret
