@@ -7,6 +7,7 @@
 #include "easymesh/intersect.h"
 #include "easymesh/mesh_stats.h"
 #include "platform/rand.h"
+#include "support/death.h"
 #include "support/mesh_checks.h"
 
 using namespace ruk;
@@ -747,4 +748,16 @@ TEST(Csg, PiecesLieWhereTheOperationSays)
             }
         }
     }
+}
+
+TEST(BspTreeDeath, CutAgainstNeedsEmptyLists)
+{
+    BspTree tree;
+    tree.AddTriangle(0, vec3(0, 0, 0), vec3(1, 0, 0), vec3(1, 1, 0));
+    Array<CutVertex> vertices;
+    Array<CutTriangle> triangles;
+    vertices.Push(CutVertex{ vec3(0) });
+    EXPECT_DEATH(tree.CutAgainst(vec3(0), vec3(1, 0, 0), vec3(0, 1, 0), vertices, triangles),
+                 ruk_test::AssertLine("easymesh/bsp_tree.cpp",
+                                      "vertices.Count() == 0 && triangles.Count() == 0"));
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "easymesh/intersect.h"
+#include "ruk/base/assert.h"
 
 namespace ruk
 {
@@ -554,6 +555,7 @@ int BspTree::ClassifyInPlane(vec3 p, vec3 facing) const
 int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
                         Array<CutTriangle> &triangles) const
 {
+    ASSERT(vertices.Count() == 0 && triangles.Count() == 0);
     if (m_nodes.Count() == 0)
         return -1;
 
