@@ -214,3 +214,16 @@ TEST(EasyMeshScanner, TheGenericEntryPointIsNotForUse)
     EXPECT_EQ(static_cast<FlexLexer &>(scanner).yylex(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "in EasyMeshFlexLexer::yylex() !\n");
 }
+
+// The generic layer's own failures (memory for its buffers, a jammed
+// automaton) end the process with status 2 after one line on stderr.
+TEST(EasyMeshScannerDeathTest, InternalFailuresExitWithStatusTwo)
+{
+    struct Probe : EasyMeshScanner
+    {
+        Probe() : EasyMeshScanner("") {}
+        void Fail() { LexerError("out of dynamic memory in yy_create_buffer()"); }
+    };
+    EXPECT_EXIT(Probe().Fail(), testing::ExitedWithCode(2),
+                "^out of dynamic memory in yy_create_buffer\\(\\)\n$");
+}
