@@ -37,6 +37,65 @@ uint64_t SharedPositionTable::CellKey(int x, int y, int z)
            | (uint64_t)(uint32_t)(z & 0x1fffff);
 }
 
+namespace
+{
+
+uint64_t Mix(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+int SharedPositionTable::FindCell(uint64_t key) const
+{
+    if (m_cell_head.empty())
+        return -1;
+    size_t mask = m_cell_head.size() - 1;
+    for (size_t i = Mix(key) & mask;; i = (i + 1) & mask)
+    {
+        if (m_cell_head[i] < 0)
+            return -1;
+        if (m_cell_key[i] == key)
+            return (int)i;
+    }
+}
+
+int SharedPositionTable::AddCell(uint64_t key)
+{
+    if (2 * (m_cells + 1) > (int)m_cell_head.size())
+    {
+        std::vector<uint64_t> keys = std::move(m_cell_key);
+        std::vector<int32_t> heads = std::move(m_cell_head);
+        size_t size = std::max<size_t>(64, 2 * heads.size());
+        m_cell_key.assign(size, 0);
+        m_cell_head.assign(size, -1);
+        for (size_t i = 0; i < heads.size(); ++i)
+            if (heads[i] >= 0)
+            {
+                size_t j = Mix(keys[i]) & (size - 1);
+                while (m_cell_head[j] >= 0)
+                    j = (j + 1) & (size - 1);
+                m_cell_key[j] = keys[i];
+                m_cell_head[j] = heads[i];
+            }
+    }
+    size_t mask = m_cell_head.size() - 1;
+    size_t i = Mix(key) & mask;
+    while (m_cell_head[i] >= 0 && m_cell_key[i] != key)
+        i = (i + 1) & mask;
+    if (m_cell_head[i] < 0)
+    {
+        m_cell_key[i] = key;
+        ++m_cells;
+    }
+    return (int)i;
+}
+
 int SharedPositionTable::CellOf(float f)
 {
     return (int)std::floor((double)f / CELL);
@@ -77,19 +136,14 @@ void SharedPositionTable::AddPosition(int vertex, vec3 position)
             for (int y = lo[1]; y <= hi[1]; ++y)
                 for (int z = lo[2]; z <= hi[2]; ++z)
                 {
-                    auto it = m_grid.find(CellKey(x, y, z));
-                    if (it == m_grid.end())
+                    int cell = FindCell(CellKey(x, y, z));
+                    if (cell < 0)
                         continue;
-                    for (int rank : it->second)
-                    {
-                        if (best >= 0 && rank >= best)
-                            break;
-                        if (Matches(m_entries[m_leaders[rank]].position, position))
-                        {
+                    // Newest first: the cell's oldest match is its last.
+                    for (int rank = m_cell_head[cell]; rank >= 0; rank = m_next_in_cell[rank])
+                        if ((best < 0 || rank < best)
+                            && Matches(m_entries[m_leaders[rank]].position, position))
                             best = rank;
-                            break;
-                        }
-                    }
                 }
     }
     else
@@ -117,9 +171,13 @@ void SharedPositionTable::AddPosition(int vertex, vec3 position)
     int rank = (int)m_leaders.size();
     m_leaders.push_back(entry);
     m_entries.push_back(Entry{ vertex, position, -2 });
+    m_next_in_cell.push_back(-1);
     if (InGrid(position))
-        m_grid[CellKey(CellOf(position.x), CellOf(position.y), CellOf(position.z))].push_back(
-            rank);
+    {
+        int cell = AddCell(CellKey(CellOf(position.x), CellOf(position.y), CellOf(position.z)));
+        m_next_in_cell[rank] = m_cell_head[cell];
+        m_cell_head[cell] = rank;
+    }
 }
 
 bool SharedPositionTable::GetCoincident(int vertex, Array<int> &out) const

@@ -9,7 +9,6 @@
 // rather than of the mesh.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "ruk/base/array.h"
@@ -70,7 +69,14 @@ private:
     std::vector<int32_t> m_leaders; // entry numbers
     std::vector<int32_t> m_entry_of_vertex; // -1 when unregistered
     std::vector<std::vector<int32_t>> m_members; // per entry, member entries
-    std::unordered_map<uint64_t, std::vector<int32_t>> m_grid; // cell -> leader ranks
+    // Grid of leaders: an open-addressed table from cell to the newest
+    // leader rank in it, and per rank the next older one in its cell.
+    int FindCell(uint64_t key) const;
+    int AddCell(uint64_t key);
+    std::vector<uint64_t> m_cell_key;
+    std::vector<int32_t> m_cell_head; // -1: free slot
+    int m_cells = 0;
+    std::vector<int32_t> m_next_in_cell; // per leader rank
 
     // Triangle index: triangle start offsets per vertex, ascending.
     bool m_indexed = false;
