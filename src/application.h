@@ -19,6 +19,10 @@ public:
     // Alternates one draw frame with one buffer swap while entities live.
     void Run();
 
+    // When the first frame's buffer swap returned, in seconds of
+    // std::chrono::steady_clock; 0 until then (start-up measurements).
+    static double FirstPresentSeconds();
+
 private:
     SdlApp *m_data;
 };

@@ -3,6 +3,19 @@
 namespace ruk
 {
 
+namespace
+{
+
+// Cameras are set from the game thread and read from the main thread.
+std::atomic<uint64_t> last_stamp{ 0 };
+
+uint64_t NewStamp()
+{
+    return last_stamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
 Camera::Camera()
 {
     // Cameras and lights tick ahead of ordinary entities in both passes.
@@ -24,6 +37,7 @@ void Camera::SetView(mat4 const &view)
 {
     m_view = view;
     m_position = inverse(view)[3].xyz();
+    m_stamp.store(NewStamp(), std::memory_order_relaxed);
 }
 
 mat4 Camera::GetView() const
@@ -34,6 +48,7 @@ mat4 Camera::GetView() const
 void Camera::SetProjection(mat4 const &proj)
 {
     m_proj = proj;
+    m_stamp.store(NewStamp(), std::memory_order_relaxed);
 }
 
 mat4 Camera::GetProjection() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "ruk/base/matrix.h"
 #include "worldentity.h"
 
@@ -22,8 +25,13 @@ public:
     void SetProjection(mat4 const &proj);
     mat4 GetProjection() const;
 
+    // A new value after every SetView and SetProjection, unique among all
+    // cameras: what is derived from the matrices can be kept while it stays.
+    uint64_t Stamp() const { return m_stamp.load(std::memory_order_relaxed); }
+
 private:
     mat4 m_view, m_proj;
+    std::atomic<uint64_t> m_stamp{ 0 };
 };
 
 } // namespace ruk

@@ -152,6 +152,9 @@ int CompareTileDepth(void const *p1, void const *p2)
 
 Scene *default_scene;
 
+// Shared by every scene, so that generations never repeat across scenes.
+uint64_t last_generation = 0;
+
 } // namespace
 
 struct SceneData
@@ -217,14 +220,21 @@ void Scene::Render()
         default_scene->RenderFrame();
 }
 
+void Scene::Touch()
+{
+    m_generation = ++last_generation;
+}
+
 void Scene::PushCamera(Camera *cam)
 {
+    Touch();
     Ticker::Ref(cam);
     m_data->camera_stack.Push(cam);
 }
 
 void Scene::PopCamera(Camera *cam)
 {
+    Touch();
     Array<Camera *> &stack = m_data->camera_stack;
     for (int i = stack.Count(); i--;)
         if (stack[i] == cam)
@@ -248,6 +258,7 @@ int Scene::CameraCount() const
 
 void Scene::AddLight(Light *light)
 {
+    Touch();
     m_data->lights.Push(light);
 }
 
@@ -297,6 +308,7 @@ void Scene::ResetFrame()
         delete vb;
     m_data->batch_buffers.Clear();
     m_data->lights.Clear();
+    Touch();
 }
 
 void Scene::RenderFrame()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "ruk/base/array.h"
 #include "ruk/base/vector.h"
 
@@ -39,6 +41,11 @@ public:
     void AddLight(Light *light);
     Array<Light *> const &GetLights() const;
 
+    // Changes whenever the camera stack or the light list changes (and at
+    // every Reset), and is never the same for two scenes: what is derived
+    // from the current camera and lights can be kept while it stays.
+    uint64_t Generation() const { return m_generation; }
+
     // Queues one tile of a tile set (see TileSet::BlitTile for o and scale)
     // or one coloured line for the next Render.
     void AddTile(TileSet *tileset, int id, vec3 pos, int o, vec2 scale);
@@ -54,7 +61,10 @@ private:
     void RenderTiles();
     void RenderLines();
 
+    void Touch();
+
     SceneData *m_data;
+    uint64_t m_generation = 0;
 };
 
 } // namespace ruk

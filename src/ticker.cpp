@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "entity.h"
+#include "platform/cputime.h"
 #include "platform/queue.h"
 #include "platform/rand.h"
 #include "platform/thread.h"
@@ -70,6 +71,11 @@ struct Ticker::Data
     std::atomic<int32_t> m_frame{ 0 };
     Timer m_timer;
     std::atomic<float> m_deltatime{ 0.0f };
+    // CPU seconds of the last game tick (written on the game thread before
+    // the draw-tick queue hands the frame over), and the main thread's CPU
+    // clock when the draw ticks of the frame began.
+    std::atomic<double> m_gamecpu{ 0.0 };
+    double m_drawstart = 0.0;
     // Measured game time minus nominal frame time: positive while late.
     std::atomic<float> m_bias{ 0.0f };
     float m_fps = 0.0f;
@@ -180,7 +186,9 @@ int Ticker::Data::GameThread()
 {
     while (data.m_gametick.Pop())
     {
+        double const start = ThreadCpuSeconds();
         GameTick();
+        data.m_gamecpu.store(ThreadCpuSeconds() - start, std::memory_order_relaxed);
         data.m_drawtick.Push(1);
     }
     data.m_drawtick.Push(0);
@@ -359,6 +367,7 @@ void Ticker::DrawFrame()
     --data.m_pending;
 
     float delta = data.m_deltatime.load(std::memory_order_relaxed);
+    data.m_drawstart = ThreadCpuSeconds();
     for (int i = Entity::GameGroupCount; i < Entity::GroupCount; ++i)
     {
         if (i == Entity::GameGroupCount)
@@ -387,6 +396,16 @@ void Ticker::DrawFrame()
     if (bias < frametime)
         data.m_timer.Wait(frametime - bias); // from the start of that game tick
     Add(data.m_bias, -frametime);
+}
+
+double Ticker::GameTickCpuSeconds()
+{
+    return data.m_gamecpu.load(std::memory_order_relaxed);
+}
+
+double Ticker::DrawStartCpuSeconds()
+{
+    return data.m_drawstart;
 }
 
 void Ticker::UseFixedStep(float seconds)

@@ -33,6 +33,12 @@ public:
     // The main thread's frame: waits for the game tick, runs the draw ticks,
     // releases the next game tick and paces the frame.
     static void DrawFrame();
+    // For measurements, read in a draw tick: the CPU seconds the game tick
+    // of the frame being drawn took on the game thread, and the main
+    // thread's CPU clock (platform/cputime.h) when this frame's draw ticks
+    // began.
+    static double GameTickCpuSeconds();
+    static double DrawStartCpuSeconds();
     // True when no entity is alive.
     static bool IsFinished();
     // Entities registered and not yet deleted.

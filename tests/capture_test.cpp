@@ -197,3 +197,89 @@ TEST(Capture, FramesRenderedAloneMatchAFullRun)
     EXPECT_EQ(DifferingPixels(every_frame, alone[0]), 0);
     EXPECT_EQ(system((std::string("rm -rf ") + dir).c_str()), 0);
 }
+
+namespace
+{
+
+struct CullingRun
+{
+    std::vector<std::vector<uint8_t>> files; // the PNG files, byte for byte
+    long long submitted = 0, culled = 0;
+};
+
+std::vector<uint8_t> ReadFile(std::string const &path)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE *f = fopen(path.c_str(), "rb"))
+    {
+        int c;
+        while ((c = fgetc(f)) != EOF)
+            bytes.push_back((uint8_t)c);
+        fclose(f);
+    }
+    return bytes;
+}
+
+// The window frames and the off-screen images at these times, and the mesh
+// draws the capture reported for them.
+CullingRun CaptureForCulling(std::vector<float> const &times, bool culling)
+{
+    CullingRun run;
+    char dir[] = "/tmp/orvanis-capture-XXXXXX";
+    EXPECT_TRUE(mkdtemp(dir));
+    std::vector<std::string> args = { RUK_CAPTURE_BINARY, "--out", dir, "--scene" };
+    if (!culling)
+        args.push_back("--no-culling");
+    for (float t : times)
+    {
+        args.push_back("--at");
+        args.push_back(std::to_string(t));
+    }
+    ruk_test::ProcessOptions options;
+    options.timeout_seconds = 240;
+    auto result = ruk_test::RunProcess(args, options);
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    for (float t : times)
+        for (char const *kind : { "frame", "scene" })
+        {
+            char name[64];
+            snprintf(name, sizeof(name), "/%s-%07.3f.png", kind, std::round(t * 30.0f) / 30.0f);
+            run.files.push_back(ReadFile(dir + std::string(name)));
+            EXPECT_FALSE(run.files.back().empty()) << name;
+        }
+    for (size_t at = result.output.find("mesh draws submitted"); at != std::string::npos;
+         at = result.output.find("mesh draws submitted", at + 1))
+    {
+        size_t line = result.output.rfind(':', at);
+        long long submitted = 0, culled = 0;
+        EXPECT_EQ(sscanf(result.output.c_str() + line + 1, "%lld mesh draws submitted, %lld culled",
+                         &submitted, &culled),
+                  2);
+        run.submitted += submitted;
+        run.culled += culled;
+    }
+    EXPECT_EQ(system((std::string("rm -rf ") + dir).c_str()), 0);
+    return run;
+}
+
+} // namespace
+
+// Skipping the meshes out of view must not change a pixel, neither of the
+// window nor of the off-screen image the text art samples.
+TEST(Capture, CullingChangesNoPixel)
+{
+    // Sphere grid early and late, cog field, torus wall early and late.
+    std::vector<float> const times = { 30.0f, 38.0f, 52.0f, 60.0f, 68.0f };
+    CullingRun on = CaptureForCulling(times, true);
+    CullingRun off = CaptureForCulling(times, false);
+    ASSERT_EQ(on.files.size(), off.files.size());
+    for (size_t i = 0; i < on.files.size(); ++i)
+        EXPECT_TRUE(on.files[i] == off.files[i])
+            << (i % 2 ? "scene" : "frame") << " at t = " << times[i / 2];
+
+    // 900 + 900 + 121 + 1024 + 1024 draws in all; most are out of view.
+    EXPECT_EQ(off.submitted, 3969);
+    EXPECT_EQ(off.culled, 0);
+    EXPECT_EQ(on.submitted + on.culled, 3969);
+    EXPECT_GT(on.culled, 3969 / 2);
+}

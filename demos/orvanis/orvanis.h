@@ -43,6 +43,9 @@ public:
     // exactly as in a full run (for offline captures).
     void RenderOnlyFrames(ruk::Array<int> const &frames) { m_render_only = frames; }
     ruk::Array<ruk::ivec2> const &Cells() const { return m_cells; }
+    // The off-screen image the glyph pass reads; null before the first
+    // draw tick.
+    ruk::Framebuffer const *SceneImage() const { return m_framebuffer; }
 
 private:
     void SetUpGpu();

@@ -1,10 +1,14 @@
 #include "gpu/meshdata.h"
 
 #include <GL/glew.h>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "easymesh/easymesh.h"
+#include "gpu/framestate.h"
 #include "gpu/video.h"
+#include "platform/cputime.h"
 #include "ruk/base/assert.h"
 
 namespace ruk
@@ -141,7 +145,51 @@ void FillVertices(Layout layout, Array<MeshVertex> const &vertices, uint8_t *out
     }
 }
 
+bool culling = true;
+bool draw_timing = false;
+GpuEasyMeshData::Counters counters;
+
+// A bound of the factor by which the linear part of model can lengthen a
+// vector: the square root of the largest eigenvalue of its Gram matrix,
+// bounded by Gershgorin's row sums. For the usual rotation, translation and
+// (even non-uniform) scale this is exactly the largest axis scale; a shear
+// gets a larger, still safe, bound.
+float LargestScale(mat4 const &model)
+{
+    vec3 const c[3] = { model[0].xyz(), model[1].xyz(), model[2].xyz() };
+    float largest = 0.f;
+    for (int i = 0; i < 3; ++i)
+    {
+        float row = dot(c[i], c[i]);
+        for (int j = 0; j < 3; ++j)
+            if (j != i)
+                row += std::fabs(dot(c[i], c[j]));
+        largest = std::fmax(largest, row);
+    }
+    return std::sqrt(largest);
+}
+
 } // namespace
+
+void GpuEasyMeshData::SetCulling(bool on)
+{
+    culling = on;
+}
+
+bool GpuEasyMeshData::IsCulling()
+{
+    return culling;
+}
+
+GpuEasyMeshData::Counters const &GpuEasyMeshData::GetCounters()
+{
+    return counters;
+}
+
+void GpuEasyMeshData::SetDrawTiming(bool on)
+{
+    draw_timing = on;
+}
 
 GpuEasyMeshData::GpuEasyMeshData() {}
 
@@ -191,6 +239,7 @@ void GpuEasyMeshData::AddGpuData(GpuShaderData *data, EasyMesh const &mesh)
             memcpy(out, indices.Data(), sizeof(uint16_t) * (size_t)count);
         m_ibo->Unlock();
         m_indexcount = count;
+        SetupBounds(mesh);
     }
 
     if (m_gdatas.Count() != DefaultShaderData::ModeCount)
@@ -202,6 +251,79 @@ void GpuEasyMeshData::AddGpuData(GpuShaderData *data, EasyMesh const &mesh)
     if (m_gdatas[mode] != data)
         delete m_gdatas[mode];
     m_gdatas[mode] = data;
+    SetupModeDraw(*data);
+}
+
+void GpuEasyMeshData::SetupModeDraw(GpuShaderData const &data)
+{
+    while (m_modedraws.Count() < m_gdatas.Count())
+        m_modedraws.Push(ModeDraw());
+    ModeDraw draw;
+    VertexData const *vdata = FindVertexData(data.GetUsageSet());
+    if (vdata && vdata->declaration)
+    {
+        draw.vdata = int(vdata - &m_vdatas[0]);
+        uint16_t const flags = vdata->usage_set;
+        int n = 0;
+        auto add = [&](char const *name) {
+            if (ShaderAttrib const *a = data.GetAttribute(name))
+                draw.attribs[n++] = *a;
+        };
+        if (flags & PositionBit)
+            add(data.GetInVertexName());
+        if (flags & NormalBit)
+            add(data.GetInNormalName());
+        if (flags & ColorBit)
+            add(data.GetInColorName());
+        if (flags & (TexCoordBit | TexCoordExtBit))
+            add(data.GetInTexCoordName());
+    }
+    m_modedraws[data.GetRenderMode()] = draw;
+}
+
+// The centre of the box around the vertices, and the farthest vertex from
+// it: not the smallest sphere, but close for the shapes meshes have.
+void GpuEasyMeshData::SetupBounds(EasyMesh const &mesh)
+{
+    Array<MeshVertex> const &vertices = mesh.Vertices();
+    m_center = vec3(0.f);
+    m_radius = 0.f;
+    if (vertices.Count() == 0)
+        return;
+    vec3 low = vertices[0].position, high = low;
+    for (MeshVertex const &v : vertices)
+    {
+        vec3 const p = v.position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        {
+            m_radius = std::numeric_limits<float>::infinity();
+            return;
+        }
+        low = vec3(std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z));
+        high = vec3(std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z));
+    }
+    m_center = (low + high) * 0.5f;
+    float largest = 0.f;
+    for (MeshVertex const &v : vertices)
+        largest = std::fmax(largest, sqlength(v.position - m_center));
+    m_radius = std::sqrt(largest);
+}
+
+bool GpuEasyMeshData::MayBeVisible(mat4 const &model) const
+{
+    // A projective model matrix does not move spheres to spheres.
+    if (model[0].w != 0.f || model[1].w != 0.f || model[2].w != 0.f || model[3].w != 1.f)
+        return true;
+    vec3 const centre = (model * vec4(m_center, 1.f)).xyz();
+    // Room for the rounding of the planes and of the vertex program.
+    float const radius = m_radius * LargestScale(model) * 1.01f + 1e-3f;
+    if (!std::isfinite(radius) || !std::isfinite(centre.x) || !std::isfinite(centre.y)
+        || !std::isfinite(centre.z))
+        return true;
+    for (vec4 const &plane : CurrentMeshFrameState().planes)
+        if (dot(plane.xyz(), centre) + plane.w < -radius)
+            return false;
+    return true;
 }
 
 GpuEasyMeshData::VertexData const *GpuEasyMeshData::FindVertexData(uint16_t usage_set) const
@@ -244,40 +366,37 @@ void GpuEasyMeshData::Render(mat4 const &model)
     GpuShaderData *data = m_gdatas[mode];
     if (!data)
         return;
-    VertexData const *vdata = FindVertexData(data->GetUsageSet());
-    if (!vdata || !vdata->declaration)
+    ModeDraw const &draw = m_modedraws[mode];
+    if (draw.vdata < 0)
         return;
+    if (culling && !MayBeVisible(model))
+    {
+        ++counters.culled;
+        return;
+    }
+    VertexData const &vdata = m_vdatas[draw.vdata];
 
     data->GetShader()->Bind();
     data->SetupShaderDatas(model);
 
-    uint16_t const flags = vdata->usage_set;
+    uint16_t const flags = vdata.usage_set;
     if (flags & ~SupportedBits)
         NotImplemented(389, "Vertex Stream", uint16_t(flags & ~SupportedBits));
 
-    // The stream's attributes in layout order; the rest stay terminators.
-    ShaderAttrib attribs[4];
-    int n = 0;
-    auto add = [&](char const *name) {
-        if (ShaderAttrib const *a = data->GetAttribute(name))
-            attribs[n++] = *a;
-    };
-    if (flags & PositionBit)
-        add(data->GetInVertexName());
-    if (flags & NormalBit)
-        add(data->GetInNormalName());
-    if (flags & ColorBit)
-        add(data->GetInColorName());
-    if (flags & (TexCoordBit | TexCoordExtBit))
-        add(data->GetInTexCoordName());
-
-    vdata->declaration->SetStream(vdata->buffer, attribs[0], attribs[1], attribs[2], attribs[3]);
+    vdata.declaration->SetStream(vdata.buffer, draw.attribs[0], draw.attribs[1], draw.attribs[2],
+                                 draw.attribs[3]);
 
     m_ibo->Bind();
     if (m_indexcount > 0)
+    {
+        double const start = draw_timing ? ThreadCpuSeconds() : 0.0;
         glDrawElements(GL_TRIANGLES, m_indexcount, GL_UNSIGNED_SHORT, nullptr);
+        if (draw_timing)
+            counters.draw_seconds += ThreadCpuSeconds() - start;
+        ++counters.submitted;
+    }
     m_ibo->Unbind();
-    vdata->declaration->Unbind();
+    vdata.declaration->Unbind();
 }
 
 } // namespace ruk

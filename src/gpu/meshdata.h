@@ -44,8 +44,38 @@ public:
 
     // One indexed draw with the shader data of the current RenderMode,
     // under the scene's current camera and lights. Draws nothing when that
-    // slot is empty or its usage set has no vertex buffer.
+    // slot is empty or its usage set has no vertex buffer, and, while
+    // culling is on, when the bounding sphere moved by model lies wholly
+    // outside the camera's view volume (then no uniform is touched).
     void Render(mat4 const &model);
+
+    // A sphere around every vertex, in model space, computed when the
+    // index buffer is built; radius infinity for a mesh with a vertex that
+    // is not finite (never culled), 0 before the first AddGpuData.
+    vec3 GetBoundingCenter() const { return m_center; }
+    float GetBoundingRadius() const { return m_radius; }
+
+    // Whether the sphere, moved by model, may show under the scene's
+    // current camera. Conservative: it is false only when no point of the
+    // moved sphere is inside the view volume.
+    bool MayBeVisible(mat4 const &model) const;
+
+    // Culling is on unless turned off (for comparisons).
+    static void SetCulling(bool on);
+    static bool IsCulling();
+
+    // Counts of every mesh's draws since the program started, main thread
+    // only: draws submitted to OpenGL, draws skipped as out of view, and,
+    // while draw timing is on, the thread CPU seconds spent inside the
+    // draw calls (the driver's vertex work on a software renderer).
+    struct Counters
+    {
+        long long submitted = 0;
+        long long culled = 0;
+        double draw_seconds = 0.0;
+    };
+    static Counters const &GetCounters();
+    static void SetDrawTiming(bool on);
 
     int ShaderDataCount() const { return m_gdatas.Count(); }
     GpuShaderData *GetShaderData(int mode) const;
@@ -60,11 +90,26 @@ private:
     VertexData const &SetupVertexData(uint16_t usage_set, EasyMesh const &mesh);
     VertexData const *FindVertexData(uint16_t usage_set) const;
 
+    // What Render needs of each render mode, found once in AddGpuData:
+    // the vertex data of the mode's usage set (-1: none with a
+    // declaration) and its stream attributes in layout order, terminators
+    // after them.
+    struct ModeDraw
+    {
+        int vdata = -1;
+        ShaderAttrib attribs[4];
+    };
+    void SetupModeDraw(GpuShaderData const &data);
+    void SetupBounds(EasyMesh const &mesh);
+
     Array<GpuShaderData *> m_gdatas;
     Array<VertexData> m_vdatas;
     int m_vertexcount = 0;
     IndexBuffer *m_ibo = nullptr;
     int m_indexcount = 0;
+    Array<ModeDraw> m_modedraws;
+    vec3 m_center = vec3(0.f);
+    float m_radius = 0.f;
 };
 
 } // namespace ruk

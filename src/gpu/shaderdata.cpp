@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#include "camera.h"
-#include "light.h"
-#include "ruk/base/assert.h"
-#include "scene.h"
+#include "gpu/framestate.h"
 
 namespace ruk
 {
@@ -60,51 +57,34 @@ DefaultShaderData::DefaultShaderData(int mode)
     };
     for (char const *name : names)
         AddUniform(name);
+    m_modelview = *GetUniform("in_ModelView");
+    m_inv_modelview = *GetUniform("in_Inv_ModelView");
+    m_view = *GetUniform("in_View");
+    m_inv_view = *GetUniform("in_Inv_View");
+    m_proj = *GetUniform("in_Proj");
+    m_normalmat = *GetUniform("in_NormalMat");
+    m_damage = *GetUniform("in_Damage");
+    m_lights = *GetUniform("u_Lights");
 }
 
 DefaultShaderData::~DefaultShaderData() {}
 
 void DefaultShaderData::SetupShaderDatas(mat4 const &model)
 {
-    Scene *scene = Scene::GetDefault();
-    ASSERT(scene, "drawing a mesh needs the scene (Video::Setup)");
-    Camera *camera = scene->GetCamera();
-    ASSERT(camera, "drawing a mesh needs a camera");
+    MeshFrameState const &frame = CurrentMeshFrameState();
+    mat4 const modelview = frame.view * model;
 
-    mat4 const proj = camera->GetProjection();
-    mat4 const view = camera->GetView();
-    mat4 const modelview = view * model;
-    mat3 const normalmat = normalmatrix(modelview);
-
-    // Two entries per light, position (w = 1 for a point light) then
-    // colour. The programs read ProgramLights lights whatever the count,
-    // and a uniform keeps what it was last given: pad every one of them
-    // with an unlit entry, or lights of an earlier draw would still shine.
-    m_lights.Clear();
-    for (Light *light : scene->GetLights())
-    {
-        m_lights.Push(vec4(light->m_position, light->m_point ? 1.f : 0.f));
-        m_lights.Push(light->m_color);
-    }
-    while (m_lights.Count() < 2 * ProgramLights)
-    {
-        m_lights.Push(vec4(0.f));
-        m_lights.Push(vec4(0.f));
-    }
-    m_shader->SetUniform(*GetUniform("u_Lights"), m_lights);
-
-    m_shader->SetUniform(*GetUniform("in_ModelView"), modelview);
-    // The inverses are only worth computing for a program that reads them.
-    ShaderUniform const &inv_modelview = *GetUniform("in_Inv_ModelView");
-    if (inv_modelview.m_location >= 0)
-        m_shader->SetUniform(inv_modelview, inverse(modelview));
-    m_shader->SetUniform(*GetUniform("in_View"), view);
-    ShaderUniform const &inv_view = *GetUniform("in_Inv_View");
-    if (inv_view.m_location >= 0)
-        m_shader->SetUniform(inv_view, inverse(view));
-    m_shader->SetUniform(*GetUniform("in_Proj"), proj);
-    m_shader->SetUniform(*GetUniform("in_NormalMat"), normalmat);
-    m_shader->SetUniform(*GetUniform("in_Damage"), 0.f);
+    m_shader->SetUniform(m_lights, frame.lights);
+    m_shader->SetUniform(m_modelview, modelview);
+    // The inverse is only worth computing for a program that reads it.
+    if (m_inv_modelview.m_location >= 0)
+        m_shader->SetUniform(m_inv_modelview, inverse(modelview));
+    m_shader->SetUniform(m_view, frame.view);
+    if (m_inv_view.m_location >= 0)
+        m_shader->SetUniform(m_inv_view, frame.inv_view);
+    m_shader->SetUniform(m_proj, frame.proj);
+    m_shader->SetUniform(m_normalmat, normalmatrix(modelview));
+    m_shader->SetUniform(m_damage, 0.f);
 }
 
 } // namespace ruk

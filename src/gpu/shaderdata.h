@@ -76,7 +76,8 @@ protected:
 //   3  colour from the normal's direction
 //   4  colour from the texture coordinates (also reads TexCoord)
 // Lighting takes every light the scene registered this frame, under the
-// scene's current camera.
+// scene's current camera. What depends only on the camera and the lights
+// is computed once for all the draws that share them (gpu/framestate.h).
 class DefaultShaderData : public GpuShaderData
 {
 public:
@@ -95,9 +96,9 @@ public:
     static char const *ProgramText(int mode);
 
 private:
-    // Kept between draws so that building the light array allocates only
-    // when the light count grows.
-    Array<vec4> m_lights;
+    // The uniforms' locations, taken once from the list by name.
+    ShaderUniform m_modelview, m_inv_modelview, m_view, m_inv_view, m_proj, m_normalmat,
+        m_damage, m_lights;
 };
 
 } // namespace ruk

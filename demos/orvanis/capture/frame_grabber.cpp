@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <sys/resource.h>
 
+#include "application.h"
 #include "datadir.h"
+#include "gpu/framebuffer.h"
+#include "gpu/meshdata.h"
 #include "image/png_writer.h"
+#include "orvanis.h"
+#include "platform/cputime.h"
 #include "ruk/base/log.h"
 #include "ticker.h"
 
@@ -81,7 +87,7 @@ std::vector<int> FrameGrabber::FramesNeeded(CaptureRequest const &request, float
 
 FrameGrabber::FrameGrabber(CaptureRequest const &request, int width, int height, float step)
   : m_request(request), m_width(width), m_height(height), m_step(step),
-    m_pixels((size_t)width * (size_t)height * 3), m_phase_ms(phase_count)
+    m_pixels((size_t)width * (size_t)height * 3), m_phase_costs(phase_count)
 {
     m_drawgroup = 13; // after everything else has drawn
     m_last_frame = FrameAt(m_request.until, m_step);
@@ -89,6 +95,8 @@ FrameGrabber::FrameGrabber(CaptureRequest const &request, int width, int height,
         m_last_frame = std::max(m_last_frame, FrameAt(t, m_step));
     if (!m_request.video_path.empty())
         m_video = OpenVideo(m_request.video_path, width, height, step, (float)m_last_frame * step);
+    if (m_request.stats)
+        ruk::GpuEasyMeshData::SetDrawTiming(true);
 }
 
 FrameGrabber::~FrameGrabber()
@@ -119,7 +127,19 @@ void FrameGrabber::DrawTick(float seconds)
         glReadPixels(0, 0, m_width, m_height, GL_RGB, GL_UNSIGNED_BYTE, m_pixels.data());
     }
     if (wanted)
+    {
         WritePngAt(time);
+        if (m_request.scene)
+            WriteSceneAt(time);
+        ruk::GpuEasyMeshData::Counters const &counters = ruk::GpuEasyMeshData::GetCounters();
+        ruk::Log::Info("frame %d: %lld mesh draws submitted, %lld culled\n", m_frame,
+                       counters.submitted - m_grab_submitted, counters.culled - m_grab_culled);
+    }
+    {
+        ruk::GpuEasyMeshData::Counters const &counters = ruk::GpuEasyMeshData::GetCounters();
+        m_grab_submitted = counters.submitted;
+        m_grab_culled = counters.culled;
+    }
     if (m_video && fwrite(m_pixels.data(), 1, m_pixels.size(), m_video) != m_pixels.size())
     {
         ruk::Log::Error("ffmpeg stopped taking frames\n");
@@ -147,24 +167,89 @@ void FrameGrabber::WritePngAt(float time)
         s_failed = true;
 }
 
+void FrameGrabber::WriteSceneAt(float time)
+{
+    ruk::Framebuffer const *scene = m_demo ? m_demo->SceneImage() : nullptr;
+    if (!scene)
+    {
+        ruk::Log::Error("no off-screen image to write at %.3f\n", time);
+        s_failed = true;
+        return;
+    }
+    ruk::ivec2 const size = scene->GetSize();
+    std::vector<unsigned char> pixels((size_t)size.x * (size_t)size.y * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, scene->GetTexture());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    char path[4096];
+    snprintf(path, sizeof(path), "%s/scene-%07.3f.png", m_request.out_dir.c_str(), time);
+    if (ruk::WritePng(path, size.x, size.y, pixels.data(), true))
+        ruk::Log::Info("wrote %s\n", path);
+    else
+        s_failed = true;
+}
+
 void FrameGrabber::RecordStats(float time, double frame_ms)
 {
-    if (m_request.stats)
-        m_phase_ms[PhaseOf(time)].push_back(frame_ms);
+    if (!m_request.stats)
+        return;
+    ruk::GpuEasyMeshData::Counters const &counters = ruk::GpuEasyMeshData::GetCounters();
+    FrameCost cost;
+    cost.wall_ms = frame_ms;
+    cost.game_ms = ruk::Ticker::GameTickCpuSeconds() * 1000.0;
+    cost.driver_ms = (counters.draw_seconds - m_last_draw_seconds) * 1000.0;
+    double const draw_ms = (ruk::ThreadCpuSeconds() - ruk::Ticker::DrawStartCpuSeconds()) * 1000.0;
+    cost.submit_ms = std::max(0.0, draw_ms - cost.driver_ms);
+    cost.submitted = counters.submitted - m_last_submitted;
+    cost.culled = counters.culled - m_last_culled;
+    m_last_draw_seconds = counters.draw_seconds;
+    m_last_submitted = counters.submitted;
+    m_last_culled = counters.culled;
+    m_phase_costs[PhaseOf(time)].push_back(cost);
 }
+
+namespace
+{
+
+template <typename Get>
+double Median(std::vector<FrameGrabber::FrameCost> const &costs, Get get)
+{
+    std::vector<double> values;
+    for (FrameGrabber::FrameCost const &cost : costs)
+        values.push_back((double)get(cost));
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
 
 void FrameGrabber::PrintStats()
 {
-    printf("%-16s %8s %10s %10s\n", "phase", "frames", "median ms", "fps");
+    printf("%-15s %6s %9s %7s %6s %6s %9s %8s %9s %9s\n", "phase", "frames", "median ms", "fps",
+           "draws", "culled", "engine ms", "game ms", "submit ms", "driver ms");
     for (int p = 0; p < phase_count; ++p)
     {
-        std::vector<double> &ms = m_phase_ms[p];
-        if (ms.empty())
+        std::vector<FrameCost> const &costs = m_phase_costs[p];
+        if (costs.empty())
             continue;
-        std::sort(ms.begin(), ms.end());
-        double median = ms[ms.size() / 2];
-        printf("%-16s %8zu %10.2f %10.1f\n", phase_names[p], ms.size(), median, 1000.0 / median);
+        double const median = Median(costs, [](FrameCost const &c) { return c.wall_ms; });
+        printf("%-15s %6zu %9.2f %7.1f %6.0f %6.0f %9.3f %8.3f %9.3f %9.2f\n", phase_names[p],
+               costs.size(), median, 1000.0 / median,
+               Median(costs, [](FrameCost const &c) { return c.submitted; }),
+               Median(costs, [](FrameCost const &c) { return c.culled; }),
+               Median(costs, [](FrameCost const &c) { return c.game_ms + c.submit_ms; }),
+               Median(costs, [](FrameCost const &c) { return c.game_ms; }),
+               Median(costs, [](FrameCost const &c) { return c.submit_ms; }),
+               Median(costs, [](FrameCost const &c) { return c.driver_ms; }));
     }
+    double const present = ruk::Application::FirstPresentSeconds();
+    if (present > 0.0 && m_request.start_seconds > 0.0)
+        printf("start-up to the first presented frame: %.0f ms\n",
+               (present - m_request.start_seconds) * 1000.0);
+    rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        printf("peak memory: %.1f MiB\n", (double)usage.ru_maxrss / 1024.0);
     fflush(stdout);
 }
 

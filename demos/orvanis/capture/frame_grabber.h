@@ -9,6 +9,8 @@
 namespace orvanis
 {
 
+class Orvanis;
+
 // What the capture tool should write, in show time.
 struct CaptureRequest
 {
@@ -18,6 +20,9 @@ struct CaptureRequest
     float until = 0.0f;         // last frame to produce (0: the last PNG time)
     bool stats = false;         // print per-phase frame times
     bool meshes = true;         // false: leave the meshes out of every frame
+    bool culling = true;        // false: draw meshes out of view too
+    bool scene = false;         // also write the off-screen image as DIR/scene-SSS.sss.png
+    double start_seconds = 0.0; // steady clock at the start of main (for --stats)
 };
 
 // The last entity drawn in every frame (draw group 13): reads the finished
@@ -34,11 +39,25 @@ public:
 
     void DrawTick(float seconds) override;
 
+    // Where --scene images come from; the demo outlives the last grab.
+    void SetDemo(Orvanis const *demo) { m_demo = demo; }
+
     // Whether any grabber failed to write what was asked (read after the run).
     static bool Failed() { return s_failed; }
 
+    // What one frame cost (milliseconds) and drew.
+    struct FrameCost
+    {
+        double wall_ms;    // from the previous frame's grab to this one
+        double game_ms;    // the game tick, on the game thread
+        double submit_ms;  // the draw ticks on the main thread, without the draw calls
+        double driver_ms;  // inside the mesh draw calls
+        long long submitted, culled;
+    };
+
 private:
     void WritePngAt(float time);
+    void WriteSceneAt(float time);
     void RecordStats(float time, double frame_ms);
     void PrintStats();
 
@@ -51,8 +70,12 @@ private:
     static bool s_failed;
     std::vector<unsigned char> m_pixels;
     FILE *m_video = nullptr;
+    Orvanis const *m_demo = nullptr;
     double m_last_stamp = 0.0;
-    std::vector<std::vector<double>> m_phase_ms;
+    long long m_last_submitted = 0, m_last_culled = 0;
+    long long m_grab_submitted = 0, m_grab_culled = 0;
+    double m_last_draw_seconds = 0.0;
+    std::vector<std::vector<FrameCost>> m_phase_costs;
 };
 
 } // namespace orvanis

@@ -1,5 +1,6 @@
 // orvanis-capture: runs the demo on a fixed 1/30 s clock without pacing and
 // writes chosen frames as PNG files, or the whole show as a video.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "application.h"
 #include "datadir.h"
 #include "frame_grabber.h"
+#include "gpu/meshdata.h"
 #include "orvanis.h"
 #include "ticker.h"
 
@@ -18,13 +20,19 @@ void Usage()
 {
     fprintf(stderr,
             "usage: orvanis-capture [--at SECONDS]... [--out DIR] [--until SECONDS]\n"
-            "                       [--video FILE.mp4] [--stats] [--no-meshes]\n"
+            "                       [--video FILE.mp4] [--stats] [--no-meshes] [--no-culling]\n"
+            "                       [--scene]\n"
             "  --at SECONDS    write DIR/frame-SSS.sss.png of the frame at that show time\n"
             "  --out DIR       where PNG files go (default: the current directory)\n"
             "  --until SECONDS run the show up to that time (default: the last --at)\n"
             "  --video FILE    write every frame to FILE through ffmpeg, with the music\n"
-            "  --stats         print the median frame time of each phase\n"
-            "  --no-meshes     leave the meshes out (the background alone)\n");
+            "  --stats         render every frame and print, per phase, the median frame\n"
+            "                  time, draws submitted and culled, and the engine's CPU time;\n"
+            "                  then the start-up time and the peak memory\n"
+            "  --no-meshes     leave the meshes out (the background alone)\n"
+            "  --no-culling    draw meshes out of view too (frames must not change)\n"
+            "  --scene         with --at, also write DIR/scene-SSS.sss.png, the 512x256\n"
+            "                  off-screen image the text art is made from\n");
 }
 
 bool ParseSeconds(char const *text, float *seconds)
@@ -42,6 +50,8 @@ bool ParseSeconds(char const *text, float *seconds)
 int main(int argc, char **argv)
 {
     orvanis::CaptureRequest request;
+    request.start_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];
@@ -59,6 +69,10 @@ int main(int argc, char **argv)
             request.stats = true;
         else if (arg == "--no-meshes")
             request.meshes = false;
+        else if (arg == "--no-culling")
+            request.culling = false;
+        else if (arg == "--scene")
+            request.scene = true;
         else
         {
             Usage();
@@ -78,6 +92,7 @@ int main(int argc, char **argv)
     float const step = 1.0f / 30.0f;
     ruk::SetupDataDirs(argc, argv, RUK_DEMO_DIR, RUK_BUILD_DIR, "");
     ruk::Ticker::UseFixedStep(step);
+    ruk::GpuEasyMeshData::SetCulling(request.culling);
 
     ruk::Application app(1280, 720);
     auto *demo = new orvanis::Orvanis;
@@ -86,7 +101,8 @@ int main(int argc, char **argv)
     for (int frame : orvanis::FrameGrabber::FramesNeeded(request, step))
         frames.Push(frame);
     demo->RenderOnlyFrames(frames);
-    new orvanis::FrameGrabber(request, 1280, 720, step);
+    auto *grabber = new orvanis::FrameGrabber(request, 1280, 720, step);
+    grabber->SetDemo(demo);
     app.Run();
     return orvanis::FrameGrabber::Failed() ? 1 : 0;
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+// CPU time used by the calling thread, in seconds, from an arbitrary
+// origin: time spent waiting (for a lock, the other thread, the driver)
+// does not count. For measurements; a system call costs about a microsecond.
+namespace ruk
+{
+
+double ThreadCpuSeconds();
+
+} // namespace ruk
