@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gpu/shader_text.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/hash.h"
 #include "ruk/base/log.h"
@@ -31,116 +32,9 @@ Shader *g_cache[CACHE_SIZE];
 int g_count = 0;
 int g_version = 0;
 
-struct Section
-{
-    char const *name;
-    char const *text;
-};
-
-// Finds the section headers of buf in place: every header's "]" and the
-// line break before it become NULs, so names and texts are C strings.
-// A section's text starts with the line break that ends its header line.
-Array<Section> ParseSections(char *buf)
-{
-    Array<Section> sections;
-    char *header = nullptr;
-    for (char *p = buf; *p; ++p)
-    {
-        if (header)
-        {
-            if (*p == ']')
-                *p = '\0';
-            else if (*p == '\n' || *p == '\r')
-            {
-                sections.Push(Section{ header, p });
-                header = nullptr;
-            }
-        }
-        // The line break that ends a header may also start the next one
-        // (an empty section), hence no "else" here.
-        if (!header && (*p == '\n' || *p == '\r') && p[1] == '[')
-        {
-            *p = '\0';
-            header = p + 2;
-            ++p;
-        }
-    }
-    return sections;
-}
-
-char const *FindSection(Array<Section> const &sections, char const *name)
-{
-    char const *ret = nullptr;
-    for (int i = 0; i < sections.Count(); ++i)
-        if (!strcmp(sections[i].name, name))
-            ret = sections[i].text;
-    return ret;
-}
-
-// Replaces every occurrence of from in text, rescanning from the start after
-// each replacement.
-void ReplaceAll(String &text, char const *from, char const *to)
-{
-    int from_len = (int)strlen(from), to_len = (int)strlen(to);
-    for (;;)
-    {
-        char const *found = strstr(text.C(), from);
-        if (!found)
-            return;
-        int pos = (int)(found - text.C());
-        String tail(text.C() + pos + from_len);
-        text.Resize(pos);
-        text += String(to, to_len);
-        text += tail;
-    }
-}
-
-// The text as the driver wants it: GLSL 1.30 sections become 1.20 ones
-// on drivers that lack 1.30. The result is sized to the text.
-String Rewrite(char const *text, bool vertex)
-{
-    String ret(text);
-    int driver = Shader::GetVersion();
-    if (driver >= 130)
-        return ret;
-
-    int source = 110;
-    if (char const *v = strstr(text, "#version"))
-    {
-        char digits[9] = {};
-        strncpy(digits, v + 8, 8);
-        source = atoi(digits);
-    }
-    if (source <= 120 || driver > 120)
-        return ret;
-
-    // Only rewrite what looks like a program with a main().
-    char const *m = strstr(text, "main");
-    char const *open = m ? strchr(m, '(') : nullptr;
-    char const *close = open ? strchr(open, ')') : nullptr;
-    if (!close || !strchr(close, '{'))
-        return ret;
-
-    static char const *const table[][3] = {
-        // search, vertex, fragment
-        { "#version 130", "#version 120", "#version 120" },
-        { "in vec2", "attribute vec2", "varying vec2" },
-        { "in vec3", "attribute vec3", "varying vec3" },
-        { "in vec4", "attribute vec4", "varying vec4" },
-        { "in mat4", "attribute mat4", "varying mat4" },
-        { "out vec2", "varying vec2", "varying vec2" },
-        { "out vec3", "varying vec3", "varying vec3" },
-        { "out vec4", "varying vec4", "varying vec4" },
-        { "out mat4", "varying mat4", "varying mat4" },
-    };
-    for (auto const &row : table)
-        ReplaceAll(ret, row[0], vertex ? row[1] : row[2]);
-    return ret;
-}
-
 GLuint Compile(GLenum type, char const *name, char const *text)
 {
-    String source = Rewrite(text, type == GL_VERTEX_SHADER);
+    String source = RewriteShaderSection(text, type == GL_VERTEX_SHADER, Shader::GetVersion());
     char const *sources[] = { source.C() };
 
     GLuint shader = glCreateShader(type);
@@ -173,10 +67,10 @@ Shader *Shader::Create(char const *text)
 {
     ASSERT(text);
     String buf = String("\n") + String(text);
-    Array<Section> sections = ParseSections(&buf[0]);
+    Array<ShaderSection> sections = ParseShaderSections(&buf[0]);
 
-    char const *vert = FindSection(sections, "vert.glsl");
-    char const *frag = FindSection(sections, "frag.glsl");
+    char const *vert = FindShaderSection(sections, "vert.glsl");
+    char const *frag = FindShaderSection(sections, "frag.glsl");
     if (!vert)
         Log::Error("no vertex shader found… sorry, I’m gonna crash now.\n");
     if (!frag)
