@@ -4,13 +4,29 @@
 #include <chrono>
 
 #include "luascript.h"
+#include "platform/memory.h"
 #include "sdlapp.h"
 #include "ticker.h"
 
 namespace ruk
 {
 
-Application::Application(int width, int height) : m_data(new SdlApp(width, height))
+namespace
+{
+
+// When the last frame was presented (steady clock seconds).
+double last_present = 0.0;
+
+// Before the window and the driver allocate anything.
+SdlApp *NewSdlApp(int width, int height)
+{
+    KeepFreedMemory();
+    return new SdlApp(width, height);
+}
+
+} // namespace
+
+Application::Application(int width, int height) : m_data(NewSdlApp(width, height))
 {
     // Optional: without the script the program runs the same.
     ExecLuaFile("lua/init.lua");
@@ -21,29 +37,21 @@ Application::~Application()
     delete m_data;
 }
 
-namespace
-{
-
-double first_present = 0.0;
-
-} // namespace
-
 void Application::Run()
 {
     while (!Ticker::IsFinished())
     {
         Ticker::DrawFrame();
         SDL_GL_SwapBuffers();
-        if (first_present == 0.0)
-            first_present = std::chrono::duration<double>(
-                                std::chrono::steady_clock::now().time_since_epoch())
-                                .count();
+        last_present = std::chrono::duration<double>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
     }
 }
 
-double Application::FirstPresentSeconds()
+double Application::LastPresentSeconds()
 {
-    return first_present;
+    return last_present;
 }
 
 } // namespace ruk

@@ -19,9 +19,9 @@ public:
     // Alternates one draw frame with one buffer swap while entities live.
     void Run();
 
-    // When the first frame's buffer swap returned, in seconds of
-    // std::chrono::steady_clock; 0 until then (start-up measurements).
-    static double FirstPresentSeconds();
+    // When the last buffer swap returned, in seconds of
+    // std::chrono::steady_clock; 0 before the first (for measurements).
+    static double LastPresentSeconds();
 
 private:
     SdlApp *m_data;

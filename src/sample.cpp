@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "datadir.h"
 #include "dict.h"
@@ -28,30 +31,70 @@ struct SampleData
     String name;
     Mix_Chunk *chunk = nullptr;
     int channel = -1;
+    // Decoding a long piece of music takes a good part of a second, so it
+    // runs beside the program's start-up; whoever needs the chunk waits.
+    std::thread decoder;
+    std::mutex waiting;
+
+    Mix_Chunk *Chunk()
+    {
+        std::lock_guard<std::mutex> guard(waiting);
+        if (decoder.joinable())
+            decoder.join();
+        return chunk;
+    }
 };
+
+namespace
+{
+
+// One decoder at a time: SDL_mixer's codec set-up is not thread-safe.
+std::mutex decoding;
+
+void Decode(SampleData *data, String path)
+{
+    std::lock_guard<std::mutex> guard(decoding);
+    for (String const &candidate : CandidatePaths(path.C()))
+    {
+        // SDL_mixer closes the stream, also when decoding fails.
+        if (SDL_RWops *rw = SDL_RWFromFile(candidate.C(), "rb"))
+            data->chunk = Mix_LoadWAV_RW(rw, 1);
+        if (data->chunk)
+            break;
+    }
+    if (!data->chunk)
+        Log::Error("could not load sample %s: %s\n", path.C(), SDL_GetError());
+}
+
+bool AnyCandidateOpens(char const *path)
+{
+    for (String const &candidate : CandidatePaths(path))
+        if (FILE *f = fopen(candidate.C(), "rb"))
+        {
+            fclose(f);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
 
 Sample::Sample(char const *path) : m_data(new SampleData())
 {
     m_data->name = String("<sample> ") + String(path);
 
-    for (String const &candidate : CandidatePaths(path))
-    {
-        // SDL_mixer closes the stream, also when decoding fails.
-        if (SDL_RWops *rw = SDL_RWFromFile(candidate.C(), "rb"))
-            m_data->chunk = Mix_LoadWAV_RW(rw, 1);
-        if (m_data->chunk)
-            break;
-    }
-
-    if (!m_data->chunk)
-        Log::Error("could not load sample %s: %s\n", path, SDL_GetError());
+    // A file that is not there at all is reported at once.
+    if (AnyCandidateOpens(path))
+        m_data->decoder = std::thread(Decode, m_data, String(path));
+    else
+        Decode(m_data, String(path));
 }
 
 Sample::~Sample()
 {
     // Stops the channels still playing it.
-    if (m_data->chunk)
-        Mix_FreeChunk(m_data->chunk);
+    if (Mix_Chunk *chunk = m_data->Chunk())
+        Mix_FreeChunk(chunk);
     delete m_data;
 }
 
@@ -62,13 +105,13 @@ char const *Sample::Name()
 
 void Sample::Play()
 {
-    if (m_data->chunk)
-        m_data->channel = Mix_PlayChannelTimed(-1, m_data->chunk, 0, -1);
+    if (Mix_Chunk *chunk = m_data->Chunk())
+        m_data->channel = Mix_PlayChannelTimed(-1, chunk, 0, -1);
 }
 
 bool Sample::IsLoaded() const
 {
-    return m_data->chunk != nullptr;
+    return m_data->Chunk() != nullptr;
 }
 
 int Sample::GetChannel() const

@@ -8,7 +8,9 @@ namespace ruk
 struct SampleData;
 
 // A sound file decoded whole into memory, played on any free mixer
-// channel. A file that cannot be loaded gives a silent sample.
+// channel. A file that cannot be loaded gives a silent sample. Decoding
+// runs on a thread of its own from the constructor on; Play, IsLoaded and
+// the destructor wait for it to end.
 class Sample : public Entity
 {
 public:

@@ -114,6 +114,13 @@ void FrameGrabber::DrawTick(float seconds)
     ++m_frame;
     float time = (float)m_frame * m_step;
 
+    // The demo draws from its first draw tick on; that frame is presented
+    // by the swap after this grab.
+    if (m_first_drawn == 0 && m_demo && m_demo->SceneImage())
+        m_first_drawn = m_frame;
+    else if (m_first_drawn > 0 && m_first_present == 0.0)
+        m_first_present = ruk::Application::LastPresentSeconds();
+
     double now = NowMs();
     if (m_frame > 1)
         RecordStats(time, now - m_last_stamp);
@@ -243,10 +250,9 @@ void FrameGrabber::PrintStats()
                Median(costs, [](FrameCost const &c) { return c.submit_ms; }),
                Median(costs, [](FrameCost const &c) { return c.driver_ms; }));
     }
-    double const present = ruk::Application::FirstPresentSeconds();
-    if (present > 0.0 && m_request.start_seconds > 0.0)
+    if (m_first_present > 0.0 && m_request.start_seconds > 0.0)
         printf("start-up to the first presented frame: %.0f ms\n",
-               (present - m_request.start_seconds) * 1000.0);
+               (m_first_present - m_request.start_seconds) * 1000.0);
     rusage usage;
     if (getrusage(RUSAGE_SELF, &usage) == 0)
         printf("peak memory: %.1f MiB\n", (double)usage.ru_maxrss / 1024.0);

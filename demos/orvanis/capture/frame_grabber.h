@@ -71,6 +71,10 @@ private:
     std::vector<unsigned char> m_pixels;
     FILE *m_video = nullptr;
     Orvanis const *m_demo = nullptr;
+    // The grab after the demo's first drawn frame, and when that frame
+    // was presented (0 until known).
+    int m_first_drawn = 0;
+    double m_first_present = 0.0;
     double m_last_stamp = 0.0;
     long long m_last_submitted = 0, m_last_culled = 0;
     long long m_grab_submitted = 0, m_grab_culled = 0;

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace ruk
+{
+
+// Keeps memory the program frees for its next allocations instead of
+// handing it back to the system at once. The software renderer allocates
+// and frees large vertex buffers for every draw; returned to the system,
+// each frame would fault thousands of fresh pages back in. Call it once,
+// early (Application does).
+void KeepFreedMemory();
+
+} // namespace ruk
