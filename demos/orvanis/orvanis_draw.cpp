@@ -4,6 +4,7 @@
 
 #include "camera.h"
 #include "effect_shaders.h"
+#include "gpu/drivertime.h"
 #include "gpu/framebuffer.h"
 #include "gpu/rendercontext.h"
 #include "gpu/vertexbuffer.h"
@@ -63,7 +64,10 @@ void Orvanis::SetUpGpu()
 void Orvanis::DrawQuad(ShaderAttrib position)
 {
     m_vdecl->SetStream(m_vbo, position);
-    glDrawArrays(GL_TRIANGLES, 0, m_quad.Count());
+    {
+        DriverTime::Scope timed;
+        glDrawArrays(GL_TRIANGLES, 0, m_quad.Count());
+    }
     m_vdecl->Unbind();
     glUseProgram(0);
 }
@@ -87,6 +91,7 @@ void Orvanis::DrawTick(float seconds)
         RenderContext rc;
         rc.SetClearColor(vec4(0.0f, 0.0f, 0.0f, 1.0f));
         rc.SetClearDepth(1.0f);
+        DriverTime::Scope timed;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     DrawWater();

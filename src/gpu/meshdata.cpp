@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "easymesh/easymesh.h"
+#include "gpu/drivertime.h"
 #include "gpu/framestate.h"
 #include "gpu/video.h"
-#include "platform/cputime.h"
 #include "ruk/base/assert.h"
 
 namespace ruk
@@ -146,7 +146,6 @@ void FillVertices(Layout layout, Array<MeshVertex> const &vertices, uint8_t *out
 }
 
 bool culling = true;
-bool draw_timing = false;
 GpuEasyMeshData::Counters counters;
 
 // A bound of the factor by which the linear part of model can lengthen a
@@ -184,11 +183,6 @@ bool GpuEasyMeshData::IsCulling()
 GpuEasyMeshData::Counters const &GpuEasyMeshData::GetCounters()
 {
     return counters;
-}
-
-void GpuEasyMeshData::SetDrawTiming(bool on)
-{
-    draw_timing = on;
 }
 
 GpuEasyMeshData::GpuEasyMeshData() {}
@@ -389,10 +383,8 @@ void GpuEasyMeshData::Render(mat4 const &model)
     m_ibo->Bind();
     if (m_indexcount > 0)
     {
-        double const start = draw_timing ? ThreadCpuSeconds() : 0.0;
+        DriverTime::Scope timed;
         glDrawElements(GL_TRIANGLES, m_indexcount, GL_UNSIGNED_SHORT, nullptr);
-        if (draw_timing)
-            counters.draw_seconds += ThreadCpuSeconds() - start;
         ++counters.submitted;
     }
     m_ibo->Unbind();

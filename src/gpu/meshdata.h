@@ -65,17 +65,14 @@ public:
     static bool IsCulling();
 
     // Counts of every mesh's draws since the program started, main thread
-    // only: draws submitted to OpenGL, draws skipped as out of view, and,
-    // while draw timing is on, the thread CPU seconds spent inside the
-    // draw calls (the driver's vertex work on a software renderer).
+    // only: draws submitted to OpenGL and draws skipped as out of view. The
+    // draw calls are timed by gpu/drivertime.h.
     struct Counters
     {
         long long submitted = 0;
         long long culled = 0;
-        double draw_seconds = 0.0;
     };
     static Counters const &GetCounters();
-    static void SetDrawTiming(bool on);
 
     int ShaderDataCount() const { return m_gdatas.Count(); }
     GpuShaderData *GetShaderData(int mode) const;

@@ -8,6 +8,7 @@
 
 #include "application.h"
 #include "datadir.h"
+#include "gpu/drivertime.h"
 #include "gpu/framebuffer.h"
 #include "gpu/meshdata.h"
 #include "image/png_writer.h"
@@ -96,7 +97,7 @@ FrameGrabber::FrameGrabber(CaptureRequest const &request, int width, int height,
     if (!m_request.video_path.empty())
         m_video = OpenVideo(m_request.video_path, width, height, step, (float)m_last_frame * step);
     if (m_request.stats)
-        ruk::GpuEasyMeshData::SetDrawTiming(true);
+        ruk::DriverTime::Enable(true);
 }
 
 FrameGrabber::~FrameGrabber()
@@ -205,12 +206,13 @@ void FrameGrabber::RecordStats(float time, double frame_ms)
     FrameCost cost;
     cost.wall_ms = frame_ms;
     cost.game_ms = ruk::Ticker::GameTickCpuSeconds() * 1000.0;
-    cost.driver_ms = (counters.draw_seconds - m_last_draw_seconds) * 1000.0;
+    double const driver_seconds = ruk::DriverTime::Seconds();
+    cost.driver_ms = (driver_seconds - m_last_driver_seconds) * 1000.0;
     double const draw_ms = (ruk::ThreadCpuSeconds() - ruk::Ticker::DrawStartCpuSeconds()) * 1000.0;
     cost.submit_ms = std::max(0.0, draw_ms - cost.driver_ms);
     cost.submitted = counters.submitted - m_last_submitted;
     cost.culled = counters.culled - m_last_culled;
-    m_last_draw_seconds = counters.draw_seconds;
+    m_last_driver_seconds = driver_seconds;
     m_last_submitted = counters.submitted;
     m_last_culled = counters.culled;
     m_phase_costs[PhaseOf(time)].push_back(cost);

@@ -51,7 +51,7 @@ public:
         double wall_ms;    // from the previous frame's grab to this one
         double game_ms;    // the game tick, on the game thread
         double submit_ms;  // the draw ticks on the main thread, without the draw calls
-        double driver_ms;  // inside the mesh draw calls
+        double driver_ms;  // inside the driver's draw and clear calls
         long long submitted, culled;
     };
 
@@ -78,7 +78,7 @@ private:
     double m_last_stamp = 0.0;
     long long m_last_submitted = 0, m_last_culled = 0;
     long long m_grab_submitted = 0, m_grab_culled = 0;
-    double m_last_draw_seconds = 0.0;
+    double m_last_driver_seconds = 0.0;
     std::vector<std::vector<FrameCost>> m_phase_costs;
 };
 
