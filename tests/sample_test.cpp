@@ -111,6 +111,25 @@ TEST(Sample, MissingFileGivesASilentSample)
     RunFrames(3);
 }
 
+// A file that is there but holds no sound decodes (on its own thread) to a
+// silent sample; whoever asks for the sound learns it after the decoder
+// has spoken.
+TEST(Sample, FileThatIsNoSoundGivesASilentSample)
+{
+    std::string path = Fixture("rgb.png");
+    CaptureStderr();
+    int handle = RegisterSample(path.c_str());
+    ASSERT_GT(handle, 0);
+    EXPECT_FALSE(GetSample(handle)->IsLoaded());
+    std::string log = GetCapturedStderr();
+    EXPECT_EQ(log.rfind("ERROR: could not load sample " + path + ": ", 0), 0u) << log;
+
+    PlaySample(handle);
+    EXPECT_EQ(GetSample(handle)->GetChannel(), -1);
+    DeregisterSample(handle);
+    RunFrames(3);
+}
+
 TEST(Sample, DestroyingAPlayingSampleStopsIt)
 {
     int handle = RegisterSample(Fixture("beep.ogg").c_str());
