@@ -761,3 +761,24 @@ TEST(BspTreeDeath, CutAgainstNeedsEmptyLists)
                  ruk_test::AssertLine("easymesh/bsp_tree.cpp",
                                       "vertices.Count() == 0 && triangles.Count() == 0"));
 }
+
+TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
+{
+    // Self-crossing operands break into pieces without end; the step
+    // budget stops the operation and fails the mesh like the vertex limit.
+    for (char const *script : { "asph6 2 ab 3 1 5 csgs", "ac40 2 1-1 0 1csga",
+                                "ab 1 1 1 splt 3 ab 1 1 1 ch 2 rj .1 csgs" })
+    {
+        EasyMesh mesh;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(mesh.Compile(script)) << script;
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("ERROR: EasyMesh: constructive solid geometry gave up after"),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(mesh.HasFailed());
+    }
+    // The largest pair of spheres that fits stays well inside the budget.
+    EasyMesh big;
+    EXPECT_TRUE(big.Compile("[asph23 2][tx.5 ty.5 tz.5 asph23 2]csgu"));
+}

@@ -285,7 +285,7 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
 {
     // A triangle this thin has no usable plane: every point would test as
     // lying on it, and each later triangle would stop at its node.
-    if (length(PlaneNormal(p0, p1, p2)) < CSG_EPSILON)
+    if (length(PlaneNormal(p0, p1, p2)) < CSG_EPSILON || Exhausted())
         return;
     m_walks.clear();
 
@@ -319,6 +319,8 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
 
     while (stack.Count())
     {
+        if (!Step())
+            return;
         WorkItem &item = stack.Last();
         item.node = SkipBehind(item.node, item.q, 3);
         int node = item.node;
@@ -556,7 +558,7 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
                         Array<CutTriangle> &triangles) const
 {
     ASSERT(vertices.Count() == 0 && triangles.Count() == 0);
-    if (m_nodes.Count() == 0)
+    if (m_nodes.Count() == 0 || Exhausted())
         return -1;
 
     vertices.Push(CutVertex{ p0 });
@@ -590,6 +592,8 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
 
     while (pieces.Count())
     {
+        if (!Step())
+            return -1;
         Piece &piece = pieces.Last();
         vec3 q[3];
         for (int i = 0; i < 3; ++i)

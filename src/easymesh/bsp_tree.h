@@ -73,6 +73,14 @@ public:
     // meets a plane it lies on, else 0 or 1.
     int WalkPoint(vec3 p) const;
 
+    // Overlapping or self-crossing operands can break pieces apart without
+    // end, so building and cutting share a budget of steps. Once it is
+    // spent, AddTriangle and CutAgainst return at once and the results of
+    // the tree must not be used.
+    static constexpr int64_t WorkLimit = 8000000;
+    bool Exhausted() const { return m_work > WorkLimit; }
+    int64_t Work() const { return m_work; }
+
     int NodeCount() const { return m_nodes.Count(); }
     BspNode const &Node(int n) const { return m_nodes[n]; }
 
@@ -142,7 +150,11 @@ private:
     // to look at a plane; node itself when no block can be passed.
     int SkipBehind(int node, vec3 const *points, int count) const;
 
+    // Spends one step of the budget; false once it is spent.
+    bool Step() const { return ++m_work <= WorkLimit; }
+
     bool m_skip_blocks;
+    mutable int64_t m_work = 0;
     Array<BspNode> m_nodes;
     std::vector<Plane> m_planes; // per node
     std::vector<Run> m_runs;

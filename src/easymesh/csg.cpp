@@ -3,6 +3,7 @@
 // of the inner bracket.
 
 #include <algorithm>
+#include <cinttypes>
 #include <vector>
 
 #include "easymesh/bsp_tree.h"
@@ -97,6 +98,15 @@ void EasyMesh::Csg(CsgOperation op)
         if (op == CsgOperation::Xor)
             for (CutTriangle const &t : cut.pieces)
                 need_vertices += t.cls == 0 ? 3 : 0;
+    }
+    int64_t const work = tree[0].Work() + tree[1].Work();
+    if (tree[0].Exhausted() || tree[1].Exhausted())
+    {
+        Log::Error("EasyMesh: constructive solid geometry gave up after %" PRId64 " steps: the "
+                   "operands cut each other into too many pieces\n",
+                   work);
+        m_failed = true;
+        return;
     }
     if (!MakeRoom(need_vertices, need_indices, "constructive solid geometry"))
         return;
