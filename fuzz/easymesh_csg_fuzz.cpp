@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const *data, size_t size)
     // To turn a failing input into a regression script.
     static bool const print = getenv("RUK_FUZZ_PRINT") != nullptr;
     if (print)
-        fprintf(stdout, "script: %s\n", script.c_str());
+        fprintf(stdout, "script: %s\n", script.c_str()), fflush(stdout);
     ruk::EasyMesh mesh;
     mesh.Compile(script.c_str());
     if (mesh.IndexCount() % 3 != 0)

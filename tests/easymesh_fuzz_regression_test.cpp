@@ -19,6 +19,10 @@ TEST(EasyMeshFuzzRegression, ScriptsThatOnceFailed)
         "acap25 015555555+5555555as 1 0 1 1 1 rj  55551 ab1",
         // The same with every vertex far from the origin.
         "acg 1820 10 5 5 20 20 5 5 0.1 0 s 1e6 1e6 1e6 rj .1 rj .1 rj .1",
+        // Smoothing a box stretched to infinity compared every vertex with
+        // every other one.
+        "ab 166666666666666666666666666666666666666666666666666666666666666666666666666666666 1 1 "
+        "splt 2 smth 1 4 1 rj .5",
         // Billions of passes over a range with no triangle in it.
         "ab 1 1 1 splt 2 csga smth 05 1 1 splt 999999999",
         "ab 1 1 1 [splt 2000000000 smth 2000000000 2000000000 2000000000]",

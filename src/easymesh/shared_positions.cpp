@@ -146,8 +146,11 @@ void SharedPositionTable::AddPosition(int vertex, vec3 position)
                             best = rank;
                 }
     }
-    else
+    else if (std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z))
     {
+        // A position that is not finite matches nothing (its distances are
+        // NaN or infinite): comparing it with every leader only made a mesh
+        // blown up to infinity take seconds per pass.
         for (int rank = 0; rank < (int)m_leaders.size() && best < 0; ++rank)
             if (Matches(m_entries[m_leaders[rank]].position, position))
                 best = rank;

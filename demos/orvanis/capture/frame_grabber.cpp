@@ -1,6 +1,7 @@
 #include "frame_grabber.h"
 
 #include <GL/glew.h>
+#include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -94,6 +95,10 @@ FrameGrabber::FrameGrabber(CaptureRequest const &request, int width, int height,
     m_last_frame = FrameAt(m_request.until, m_step);
     for (float t : m_request.times)
         m_last_frame = std::max(m_last_frame, FrameAt(t, m_step));
+    // A close request has a few seconds to end the run before the grabber
+    // ends it itself, which would hide a shutdown that never comes.
+    if (m_request.close_at >= 0.0f)
+        m_last_frame = std::max(m_last_frame, FrameAt(m_request.close_at + 5.0f, m_step));
     if (!m_request.video_path.empty())
         m_video = OpenVideo(m_request.video_path, width, height, step, (float)m_last_frame * step);
     if (m_request.stats)
@@ -113,6 +118,15 @@ void FrameGrabber::DrawTick(float seconds)
         return;
 
     ++m_frame;
+    if (m_request.close_at >= 0.0f && m_frame == FrameAt(m_request.close_at, m_step))
+    {
+        // What a window manager's close request turns into: the input
+        // entity reads it in the next frame and the show shuts down.
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        ruk::Log::Info("close request at %.3f s\n", (double)m_frame * m_step);
+    }
     float time = (float)m_frame * m_step;
 
     // The demo draws from its first draw tick on; that frame is presented

@@ -18,6 +18,7 @@ struct CaptureRequest
     std::string out_dir = ".";  // where the PNGs go
     std::string video_path;     // when set, every frame goes to ffmpeg
     float until = 0.0f;         // last frame to produce (0: the last PNG time)
+    float close_at = -1.0f;     // when >= 0, ask the window to close at that time
     bool stats = false;         // print per-phase frame times
     bool meshes = true;         // false: leave the meshes out of every frame
     bool culling = true;        // false: draw meshes out of view too

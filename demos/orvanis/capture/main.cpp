@@ -21,7 +21,7 @@ void Usage()
     fprintf(stderr,
             "usage: orvanis-capture [--at SECONDS]... [--out DIR] [--until SECONDS]\n"
             "                       [--video FILE.mp4] [--stats] [--no-meshes] [--no-culling]\n"
-            "                       [--scene]\n"
+            "                       [--scene] [--close-at SECONDS]\n"
             "  --at SECONDS    write DIR/frame-SSS.sss.png of the frame at that show time\n"
             "  --out DIR       where PNG files go (default: the current directory)\n"
             "  --until SECONDS run the show up to that time (default: the last --at)\n"
@@ -32,7 +32,9 @@ void Usage()
             "  --no-meshes     leave the meshes out (the background alone)\n"
             "  --no-culling    draw meshes out of view too (frames must not change)\n"
             "  --scene         with --at, also write DIR/scene-SSS.sss.png, the 512x256\n"
-            "                  off-screen image the text art is made from\n");
+            "                  off-screen image the text art is made from\n"
+            "  --close-at SECONDS  at that show time, post the event a window close\n"
+            "                  request becomes, and let the show shut down as it would\n");
 }
 
 bool ParseSeconds(char const *text, float *seconds)
@@ -61,6 +63,8 @@ int main(int argc, char **argv)
             request.times.push_back(seconds), ++i;
         else if (arg == "--until" && has_value && ParseSeconds(argv[i + 1], &seconds))
             request.until = seconds, ++i;
+        else if (arg == "--close-at" && has_value && ParseSeconds(argv[i + 1], &seconds))
+            request.close_at = seconds, ++i;
         else if (arg == "--out" && has_value)
             request.out_dir = argv[++i];
         else if (arg == "--video" && has_value)
@@ -79,7 +83,7 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (request.times.empty() && request.until <= 0.0f)
+    if (request.times.empty() && request.until <= 0.0f && request.close_at < 0.0f)
     {
         Usage();
         return 2;
