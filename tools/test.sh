@@ -33,16 +33,28 @@ with_display ctest --test-dir build/test --output-on-failure -j "$jobs"
 cmake -G Ninja -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUK_SANITIZE=address,undefined \
   -DRUK_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
-LSAN_OPTIONS=suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressions=0 \
-UBSAN_OPTIONS=print_stacktrace=1 \
-  with_display ctest --test-dir build/asan --output-on-failure -j "$jobs" --no-tests=error
+export ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
+export LSAN_OPTIONS=suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1
+with_display ctest --test-dir build/asan --output-on-failure -j "$jobs" --no-tests=error
+# And the whole show, every frame from 0 to 155 s on the capture tool's
+# fixed 1/30 s clock, down to the leak check at its exit.
+echo "the show under AddressSanitizer and UndefinedBehaviorSanitizer (0 to 155 s)"
+with_display build/asan/demos/orvanis/capture/orvanis-capture --until 155 --stats
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 # The entity runtime's tests once more under ThreadSanitizer: the game and
 # the main thread must share nothing unordered. Tile sets and samples are
-# destroyed on the game thread, so theirs run there too.
+# destroyed on the game thread, so theirs run there too. Mesa's own threads
+# are left out (tools/sanitizers/tsan.supp).
 cmake -G Ninja -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUK_SANITIZE=thread \
   -DRUK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target entity_test ticker_test dict_test tileset_test sample_test
+cmake --build build/tsan -j "$jobs" --target entity_test ticker_test dict_test tileset_test sample_test \
+  orvanis close_window
+export TSAN_OPTIONS=suppressions=$PWD/tools/sanitizers/tsan.supp
 with_display ctest --test-dir build/tsan --output-on-failure -j "$jobs" --no-tests=error \
   -R '^(Entity|Ticker|Dict|TileSet|Sample)'
+# And the real program for 20 seconds of its show, on its real clock with
+# both threads, closed like a window: a report makes its exit status 66.
+echo "the show under ThreadSanitizer (20 s)"
+with_display build/tsan/tests/close_window --delay 20 build/tsan/demos/orvanis/orvanis
