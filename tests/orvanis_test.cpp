@@ -41,10 +41,12 @@ TEST(Orvanis, ClosingTheWindowEndsTheProgram)
     EXPECT_FALSE(Has(log, "ERROR: ")) << log;
 
     // Shutdown takes a few frames; this only catches a program that hangs.
+    // (The sanitizer build's leak check at exit, on a machine busy with the
+    // rest of the suite, has taken six seconds.)
     size_t after = log.find("close_window: program exited ");
     ASSERT_NE(after, std::string::npos) << log;
     double seconds = atof(log.c_str() + after + strlen("close_window: program exited "));
-    EXPECT_LT(seconds, 5.0) << log;
+    EXPECT_LT(seconds, 20.0) << log;
 
     EXPECT_TRUE(Has(log, "DEBUG: loading Lua file " + DemoDir() + "lua/init.lua\n")) << log;
     EXPECT_TRUE(Has(log, "INFO: Lua 5.2 start-up script; libraries: ")) << log;
