@@ -10,6 +10,7 @@
 #include "gpu/framestate.h"
 #include "gpu/video.h"
 #include "ruk/base/assert.h"
+#include "scene.h"
 
 namespace ruk
 {
@@ -363,7 +364,10 @@ void GpuEasyMeshData::Render(mat4 const &model)
     ModeDraw const &draw = m_modedraws[mode];
     if (draw.vdata < 0)
         return;
-    if (culling && !MayBeVisible(model))
+    // Shader data of its own may draw without the scene's camera; only
+    // what has one can be culled.
+    Scene *scene = Scene::GetDefault();
+    if (culling && scene && scene->CameraCount() > 0 && !MayBeVisible(model))
     {
         ++counters.culled;
         return;

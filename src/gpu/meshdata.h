@@ -56,8 +56,8 @@ public:
     float GetBoundingRadius() const { return m_radius; }
 
     // Whether the sphere, moved by model, may show under the scene's
-    // current camera. Conservative: it is false only when no point of the
-    // moved sphere is inside the view volume.
+    // current camera (there must be one). Conservative: it is false only
+    // when no point of the moved sphere is inside the view volume.
     bool MayBeVisible(mat4 const &model) const;
 
     // Culling is on unless turned off (for comparisons).
