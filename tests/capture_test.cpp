@@ -56,34 +56,54 @@ Picture Load(std::string const &path)
     return picture;
 }
 
-// Renders the frames at the given times into a fresh directory.
+// One run of the capture tool writing the frames at `times` into a fresh
+// directory, which goes away with the run.
+struct CaptureRun
+{
+    std::string dir;
+    ruk_test::ProcessResult result;
+
+    CaptureRun(std::vector<float> const &times, std::vector<std::string> const &flags)
+    {
+        char name[] = "/tmp/orvanis-capture-XXXXXX";
+        EXPECT_TRUE(mkdtemp(name));
+        dir = name;
+        std::vector<std::string> args = { RUK_CAPTURE_BINARY, "--out", dir };
+        args.insert(args.end(), flags.begin(), flags.end());
+        for (float t : times)
+        {
+            args.push_back("--at");
+            args.push_back(std::to_string(t));
+        }
+        ruk_test::ProcessOptions options;
+        options.timeout_seconds = 240;
+        result = ruk_test::RunProcess(args, options);
+        EXPECT_EQ(result.exit_status, 0) << result.output;
+    }
+
+    ~CaptureRun() { EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0); }
+
+    // The file of the frame nearest to t: kind "frame" (the window) or
+    // "scene" (the off-screen image).
+    std::string File(char const *kind, float t) const
+    {
+        char name[64];
+        snprintf(name, sizeof(name), "/%s-%07.3f.png", kind, std::round(t * 30.0f) / 30.0f);
+        return dir + name;
+    }
+};
+
+// Renders the window frames at the given times.
 std::vector<Picture> Capture(std::vector<float> const &times, bool meshes = true)
 {
-    char dir[] = "/tmp/orvanis-capture-XXXXXX";
-    EXPECT_TRUE(mkdtemp(dir));
-    std::vector<std::string> args = { RUK_CAPTURE_BINARY, "--out", dir };
-    if (!meshes)
-        args.push_back("--no-meshes");
-    for (float t : times)
-    {
-        args.push_back("--at");
-        args.push_back(std::to_string(t));
-    }
-    ruk_test::ProcessOptions options;
-    options.timeout_seconds = 240;
-    auto result = ruk_test::RunProcess(args, options);
-    EXPECT_EQ(result.exit_status, 0) << result.output;
+    CaptureRun run(times, meshes ? std::vector<std::string>{} : std::vector<std::string>{ "--no-meshes" });
     std::vector<Picture> pictures;
     for (float t : times)
     {
-        char name[64];
-        snprintf(name, sizeof(name), "/frame-%07.3f.png", std::round(t * 30.0f) / 30.0f);
-        pictures.push_back(Load(dir + std::string(name)));
-        EXPECT_EQ(pictures.back().width, 1280) << name;
-        EXPECT_EQ(pictures.back().height, 720) << name;
+        pictures.push_back(Load(run.File("frame", t)));
+        EXPECT_EQ(pictures.back().width, 1280) << t;
+        EXPECT_EQ(pictures.back().height, 720) << t;
     }
-    std::string cleanup = std::string("rm -rf ") + dir;
-    EXPECT_EQ(system(cleanup.c_str()), 0);
     return pictures;
 }
 
@@ -185,17 +205,12 @@ TEST(Capture, EveryPhaseDrawsItsMeshes)
 TEST(Capture, FramesRenderedAloneMatchAFullRun)
 {
     // --stats renders every frame; a plain capture renders only the one asked for.
-    char dir[] = "/tmp/orvanis-capture-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    ruk_test::ProcessOptions options;
-    options.timeout_seconds = 240;
-    auto full = ruk_test::RunProcess({ RUK_CAPTURE_BINARY, "--out", dir, "--stats", "--at", "11" }, options);
-    ASSERT_EQ(full.exit_status, 0) << full.output;
-    Picture every_frame = Load(std::string(dir) + "/frame-011.000.png");
+    CaptureRun full({ 11.0f }, { "--stats" });
+    ASSERT_EQ(full.result.exit_status, 0) << full.result.output;
+    Picture every_frame = Load(full.File("frame", 11.0f));
     auto alone = Capture({ 11.0f });
     ASSERT_EQ(every_frame.width, 1280);
     EXPECT_EQ(DifferingPixels(every_frame, alone[0]), 0);
-    EXPECT_EQ(system((std::string("rm -rf ") + dir).c_str()), 0);
 }
 
 namespace
@@ -225,40 +240,28 @@ std::vector<uint8_t> ReadFile(std::string const &path)
 CullingRun CaptureForCulling(std::vector<float> const &times, bool culling)
 {
     CullingRun run;
-    char dir[] = "/tmp/orvanis-capture-XXXXXX";
-    EXPECT_TRUE(mkdtemp(dir));
-    std::vector<std::string> args = { RUK_CAPTURE_BINARY, "--out", dir, "--scene" };
+    std::vector<std::string> flags = { "--scene" };
     if (!culling)
-        args.push_back("--no-culling");
-    for (float t : times)
-    {
-        args.push_back("--at");
-        args.push_back(std::to_string(t));
-    }
-    ruk_test::ProcessOptions options;
-    options.timeout_seconds = 240;
-    auto result = ruk_test::RunProcess(args, options);
-    EXPECT_EQ(result.exit_status, 0) << result.output;
+        flags.push_back("--no-culling");
+    CaptureRun capture(times, flags);
+    std::string const &output = capture.result.output;
     for (float t : times)
         for (char const *kind : { "frame", "scene" })
         {
-            char name[64];
-            snprintf(name, sizeof(name), "/%s-%07.3f.png", kind, std::round(t * 30.0f) / 30.0f);
-            run.files.push_back(ReadFile(dir + std::string(name)));
-            EXPECT_FALSE(run.files.back().empty()) << name;
+            run.files.push_back(ReadFile(capture.File(kind, t)));
+            EXPECT_FALSE(run.files.back().empty()) << kind << " " << t;
         }
-    for (size_t at = result.output.find("mesh draws submitted"); at != std::string::npos;
-         at = result.output.find("mesh draws submitted", at + 1))
+    for (size_t at = output.find("mesh draws submitted"); at != std::string::npos;
+         at = output.find("mesh draws submitted", at + 1))
     {
-        size_t line = result.output.rfind(':', at);
+        size_t line = output.rfind(':', at);
         long long submitted = 0, culled = 0;
-        EXPECT_EQ(sscanf(result.output.c_str() + line + 1, "%lld mesh draws submitted, %lld culled",
+        EXPECT_EQ(sscanf(output.c_str() + line + 1, "%lld mesh draws submitted, %lld culled",
                          &submitted, &culled),
                   2);
         run.submitted += submitted;
         run.culled += culled;
     }
-    EXPECT_EQ(system((std::string("rm -rf ") + dir).c_str()), 0);
     return run;
 }
 
