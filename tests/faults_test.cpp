@@ -209,7 +209,9 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
             EXPECT_TRUE(Has(errors[0], fault.detail)) << result.output;
         }
         if (fault.damage == Damage::LuaRunTimeError)
+        {
             EXPECT_TRUE(Has(result.output, "INFO: before the error\n")) << result.output;
+        }
     }
 
     // The program writes none of its files: with the tree intact again, a
