@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "ruk/base/assert.h"
@@ -21,8 +23,16 @@ public:
     Array(Array const &other)
     {
         Reserve(other.m_count);
-        for (int i = 0; i < other.m_count; ++i)
-            new (&m_data[i]) T(other.m_data[i]);
+        if constexpr (Plain)
+        {
+            if (other.m_count)
+                memcpy(m_data, other.m_data, sizeof(T) * (size_t)other.m_count);
+        }
+        else
+        {
+            for (int i = 0; i < other.m_count; ++i)
+                new (&m_data[i]) T(other.m_data[i]);
+        }
         m_count = other.m_count;
     }
 
@@ -113,10 +123,19 @@ public:
         ASSERT(pos >= 0);
         ASSERT(todelete >= 0);
         ASSERT(pos + todelete <= m_count);
-        for (int i = pos + todelete; i < m_count; ++i)
-            m_data[i - todelete] = std::move(m_data[i]);
-        for (int i = m_count - todelete; i < m_count; ++i)
-            m_data[i].~T();
+        if constexpr (Plain)
+        {
+            if (todelete)
+                memmove(&m_data[pos], &m_data[pos + todelete],
+                        sizeof(T) * (size_t)(m_count - pos - todelete));
+        }
+        else
+        {
+            for (int i = pos + todelete; i < m_count; ++i)
+                m_data[i - todelete] = std::move(m_data[i]);
+            for (int i = m_count - todelete; i < m_count; ++i)
+                m_data[i].~T();
+        }
         m_count -= todelete;
     }
 
@@ -136,10 +155,18 @@ public:
         if (count <= m_reserved)
             return;
         T *data = static_cast<T *>(::operator new(sizeof(T) * (size_t)count));
-        for (int i = 0; i < m_count; ++i)
+        if constexpr (Plain)
         {
-            new (&data[i]) T(std::move(m_data[i]));
-            m_data[i].~T();
+            if (m_count)
+                memcpy(data, m_data, sizeof(T) * (size_t)m_count);
+        }
+        else
+        {
+            for (int i = 0; i < m_count; ++i)
+            {
+                new (&data[i]) T(std::move(m_data[i]));
+                m_data[i].~T();
+            }
         }
         ::operator delete(m_data);
         m_data = data;
@@ -149,8 +176,9 @@ public:
     // Destroys every element; the storage stays reserved.
     void Clear()
     {
-        for (int i = 0; i < m_count; ++i)
-            m_data[i].~T();
+        if constexpr (!Plain)
+            for (int i = 0; i < m_count; ++i)
+                m_data[i].~T();
         m_count = 0;
     }
 
@@ -163,6 +191,10 @@ public:
     T const *end() const { return m_data + m_count; }
 
 protected:
+    // Elements that are bytes and nothing more (chars, vertices, indices)
+    // are copied and moved as whole blocks rather than one at a time.
+    static constexpr bool Plain = std::is_trivially_copyable_v<T>;
+
     void Grow() { Reserve(m_count * 13 / 8 + 8); }
 
     // What element 0 of a never-allocated array refers to: storage whose
