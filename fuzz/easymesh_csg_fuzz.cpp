@@ -63,6 +63,13 @@ private:
     size_t m_pos = 0;
 };
 
+// Solid sizes: the small-mesh fuzzing build keeps every operand to a few
+// hundred triangles, so that runs reach millions of boolean operations; the
+// cuts, classifications and merges are the same at any size.
+constexpr bool SmallMeshes = ruk::EasyMesh::MaxVertices < 65536;
+constexpr int Divisions = SmallMeshes ? 4 : 12; // spheres and capsules
+constexpr int Facets = SmallMeshes ? 8 : 14; // cylinders and cogs
+
 std::string Solid(Bytes &b)
 {
     switch (b.Next() % 9)
@@ -70,14 +77,14 @@ std::string Solid(Bytes &b)
     case 0: return "ab " + b.Size() + " " + b.Size() + " " + b.Size();
     case 1: return "ascb " + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size();
     case 2: return "afcb " + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size();
-    case 3: return "asph " + b.Count(1, 12) + " " + b.Size();
-    case 4: return "acap " + b.Count(1, 12) + " " + b.Size() + " " + b.Size();
-    case 5: return "ato " + b.Count(3, 16) + " " + b.Size() + " " + b.Size();
+    case 3: return "asph " + b.Count(1, Divisions) + " " + b.Size();
+    case 4: return "acap " + b.Count(1, Divisions) + " " + b.Size() + " " + b.Size();
+    case 5: return "ato " + b.Count(3, SmallMeshes ? 8 : 16) + " " + b.Size() + " " + b.Size();
     case 6:
-        return "ac " + b.Count(3, 14) + " " + b.Size() + " " + b.Size() + " " + b.Size() + " "
+        return "ac " + b.Count(3, Facets) + " " + b.Size() + " " + b.Size() + " " + b.Size() + " "
                + b.Count(0, 2) + " " + b.Count(0, 2);
     case 7:
-        return "acg " + b.Count(3, 14) + " " + b.Size() + " " + b.Size() + " " + b.Size() + " "
+        return "acg " + b.Count(3, Facets) + " " + b.Size() + " " + b.Size() + " " + b.Size() + " "
                + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size() + " "
                + b.Count(0, 2);
     default: return "as " + b.Count(3, 8) + " " + b.Size() + " " + b.Size() + " 0 1";

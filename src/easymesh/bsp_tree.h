@@ -77,7 +77,11 @@ public:
     // end, so building and cutting share a budget of steps. Once it is
     // spent, AddTriangle and CutAgainst return at once and the results of
     // the tree must not be used.
+#ifdef RUK_FUZZ_SMALL_MESHES
+    static constexpr int64_t WorkLimit = 8000000 / 16; // as the vertex limit
+#else
     static constexpr int64_t WorkLimit = 8000000;
+#endif
     bool Exhausted() const { return m_work > WorkLimit; }
     int64_t Work() const { return m_work; }
 

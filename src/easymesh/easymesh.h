@@ -71,7 +71,13 @@ enum class CsgOperation : int
 class EasyMesh
 {
 public:
+#ifdef RUK_FUZZ_SMALL_MESHES
+    // Fuzzing builds take the same paths with meshes small enough to be
+    // built millions of times.
+    static constexpr int MaxVertices = 4096;
+#else
     static constexpr int MaxVertices = 65536;
+#endif
 
     EasyMesh();
     ~EasyMesh();
