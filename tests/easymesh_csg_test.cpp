@@ -764,10 +764,15 @@ TEST(BspTreeDeath, CutAgainstNeedsEmptyLists)
 
 TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
 {
-    // Self-crossing operands break into pieces without end; the step
-    // budget stops the operation and fails the mesh like the vertex limit.
-    for (char const *script : { "asph6 2 ab 3 1 5 csgs", "ac40 2 1-1 0 1csga",
-                                "ab 1 1 1 splt 3 ab 1 1 1 ch 2 rj .1 csgs" })
+    // A self-crossing operand (two solids merged without a boolean) breaks
+    // into pieces without end; the budget stops the operation and fails
+    // the mesh like the vertex limit.
+    for (char const *script :
+         { "[acap 4 0.5031 1.3 [t -0.2031 -0.6094 -1.969 rx 126.6 afcb 0.9563 0.05 3.472 0.1281] "
+           "csgsl [t -2 -2 -2 ab 0.05 0.05 0.05] csgu]",
+           "[acap 4 0.5031 1.3 [t -0.2031 -0.6094 -1.969 rx 126.6 afcb 3.847 1.097 0.4562 0.05] "
+           "csgu [t -1.094 1.297 -1.125 rz 112.5 s 2.644 1.847 1.441 ascb 3.347 1.3 0.6125 "
+           "3.472] csga]" })
     {
         EasyMesh mesh;
         testing::internal::CaptureStderr();
@@ -778,7 +783,37 @@ TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
             << log;
         EXPECT_TRUE(mesh.HasFailed());
     }
-    // The largest pair of spheres that fits stays well inside the budget.
+    // The largest pair of spheres whose pieces fit in one mesh stays inside
+    // the budget.
     EasyMesh big;
-    EXPECT_TRUE(big.Compile("[asph23 2][tx.5 ty.5 tz.5 asph23 2]csgu"));
+    EXPECT_TRUE(big.Compile("[asph23 2[asph23 2 tx.5 ty.5 tz.5 csgu]]"));
+    EXPECT_TRUE(IndicesInRange(big));
+}
+
+// With nothing on one side there is nothing to cut: the mesh stays as it
+// was, however tangled the other side, and the operation succeeds.
+TEST(Csg, AnEmptyOperandLeavesTheMeshAsItIs)
+{
+    struct
+    {
+        char const *before, *after; // the operation goes between
+    } const cases[] = {
+        { "asph6 2 ab 3 1 5", "" },
+        { "ac40 2 1-1 0 1", "" },
+        { "ab 1 1 1 splt 3 ab 1 1 1 ch 2 rj .1", "" },
+        { "[asph4 1 [ab 1 1 1]", "]" }, // the operation after the inner bracket
+    };
+    for (auto const &c : cases)
+        for (char const *op : { " csgu ", " csgs ", " csgsl ", " csga ", " csgx " })
+        {
+            std::string const script = std::string(c.before) + op + c.after;
+            SCOPED_TRACE(script);
+            EasyMesh plain, boolean;
+            ASSERT_TRUE(plain.Compile((std::string(c.before) + " " + c.after).c_str()));
+            EXPECT_TRUE(boolean.Compile(script.c_str()));
+            ASSERT_EQ(boolean.VertexCount(), plain.VertexCount());
+            ASSERT_EQ(boolean.IndexCount(), plain.IndexCount());
+            for (int i = 0; i < plain.IndexCount(); ++i)
+                ASSERT_EQ(boolean.Indices()[i], plain.Indices()[i]);
+        }
 }

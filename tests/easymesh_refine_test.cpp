@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "easymesh/easymesh.h"
@@ -213,6 +215,56 @@ TEST(SharedPositionTable, IndexedLookupsMatchPlainScans)
         EXPECT_EQ(ToVector(out), scanned_touching[i]) << v;
         table.GetNeighbours(v, indices, first, out);
         EXPECT_EQ(ToVector(out), scanned_neighbours[i]) << v;
+    }
+}
+
+// Far from the origin floats are coarse and a grid cell holds few of
+// them; beyond 1e6 a coordinate only matches an equal one. The grouping
+// must still be the plain scan's, near the origin, around the switch and
+// far beyond it, with some coordinates far and others not.
+TEST(SharedPositionTable, GroupsLikeAPlainScanAtEveryScale)
+{
+    float const offsets[] = { 0.f, 4e5f, 999999.9f, 1e6f, -3e7f, 1e30f };
+    for (float offset : offsets)
+    {
+        SCOPED_TRACE(offset);
+        auto coord = [&](bool far) {
+            float small = (float)(ruk::rand() % 41) * 0.005f;
+            return far ? offset + (float)(ruk::rand() % 9) * 0.03f : small;
+        };
+        int const n = 500;
+        std::vector<vec3> pos(n);
+        for (int v = 0; v < n; ++v)
+        {
+            int far = ruk::rand() % 8; // which axes are far out
+            pos[v] = vec3(coord(far & 1), coord(far & 2), coord(far & 4));
+        }
+        pos[n - 1] = vec3(INFINITY, 0, 0); // matches nothing
+
+        SharedPositionTable table;
+        for (int v = 0; v < n; ++v)
+            table.AddPosition(v, pos[v]);
+        std::vector<int> leaders;
+        int joined = 0;
+        for (int v = 0; v < n; ++v)
+        {
+            int leader = v;
+            for (int l : leaders)
+            {
+                vec3 d = pos[l] - pos[v];
+                if (d.x * d.x + d.y * d.y + d.z * d.z < 0.0001f)
+                {
+                    leader = l;
+                    break;
+                }
+            }
+            if (leader == v)
+                leaders.push_back(v);
+            joined += leader != v;
+            ASSERT_EQ(table.LeaderOf(v), leader) << v;
+        }
+        EXPECT_GT(joined, 0);
+        EXPECT_EQ(table.LeaderCount(), (int)leaders.size());
     }
 }
 

@@ -13,6 +13,15 @@ namespace ruk
 namespace
 {
 
+// What the budget charges, in steps of about one bound test of a point
+// (Behind). Measured on fuzzed and ordinary operands alike; a new node is
+// dear mostly for the memory it takes.
+constexpr int64_t COST_INSERT_STEP = 3; // a piece being added meets a node
+constexpr int64_t COST_CUT_STEP = 8; // a piece being cut meets a node
+constexpr int64_t COST_TRIANGLE_TEST = 32; // against one coplanar triangle
+constexpr int64_t COST_NEW_NODE = 150;
+constexpr int64_t COST_WALK = 1; // a node visited classifying a point
+
 struct WorkItem
 {
     int node;
@@ -44,11 +53,15 @@ struct BspTree::Piece
 
 int BspTree::NewNode(int parent, int side, int id, vec3 p0, vec3 p1, vec3 p2)
 {
+    Spend(COST_NEW_NODE);
     BspNode node;
     node.origin = p0;
     node.normal = PlaneNormal(p0, p1, p2);
     node.parent = parent;
     BspTriangle t = { id, { p0, p1, p2 } };
+    // Most nodes keep their one triangle: room for more would be most of
+    // the memory of a large tree.
+    node.triangles.Reserve(1);
     node.triangles.Push(t);
     m_planes.push_back(Plane{ node.origin, node.normal, { -1, -1 } });
     m_nodes.Push(std::move(node));
@@ -206,28 +219,64 @@ BspTree::Block BspTree::MakeBlock(Run const &run, int first, int count) const
 // the cone give dot(w, n^_j) <= |w| cos(max(angle(w, axis) - spread, 0)),
 // and dot(apex - o_j, n^_j) <= -depth; |p - o_j| <= |w| + reach. The margin
 // covers float rounding in ClassifyPoint and keeps the points off the
-// origins.
-bool BspTree::Behind(Block const &b, vec3 const *points, int count)
+// origins. Every point within radius of p moves each of those by at most
+// radius, so taking it off the limit clears the whole ball.
+bool BspTree::BallBehind(Block const &b, double const p[3], double radius)
 {
     double const slack = (CSG_EPSILON + 1e-5) * b.inv_min_normal;
+    double w[3] = { p[0] - b.apex[0], p[1] - b.apex[1], p[2] - b.apex[2] };
+    double l2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+    double h = w[0] * b.axis[0] + w[1] * b.axis[1] + w[2] * b.axis[2];
+    double l = std::sqrt(l2);
+    double limit = b.depth - 2.0 * CSG_EPSILON - slack * (l + b.reach + radius) - radius;
+    // top >= h cos(spread) whatever the rest, so this often settles it.
+    if (h * b.cos_spread >= limit)
+        return false;
+    double top = h >= l * b.cos_spread
+                     ? l
+                     : h * b.cos_spread + std::sqrt(std::max(0.0, l2 - h * h)) * b.sin_spread;
+    return top < limit;
+}
+
+bool BspTree::Behind(Block const &b, Ball const *ball, vec3 const *points, int count, int &tested)
+{
+    tested = 0;
+    // Most blocks a triangle passes are far from it: one test for the ball
+    // around its corners instead of three.
+    if (ball)
+    {
+        ++tested;
+        if (BallBehind(b, ball->centre, ball->radius))
+            return true;
+    }
     for (int i = 0; i < count; ++i)
     {
-        double w[3] = { points[i].x - b.apex[0], points[i].y - b.apex[1],
-                        points[i].z - b.apex[2] };
-        double l2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
-        double h = w[0] * b.axis[0] + w[1] * b.axis[1] + w[2] * b.axis[2];
-        double l = std::sqrt(l2);
-        double limit = b.depth - 2.0 * CSG_EPSILON - slack * (l + b.reach);
-        // top >= h cos(spread) whatever the rest, so this often settles it.
-        if (h * b.cos_spread >= limit)
-            return false;
-        double top = h >= l * b.cos_spread
-                         ? l
-                         : h * b.cos_spread + std::sqrt(std::max(0.0, l2 - h * h)) * b.sin_spread;
-        if (!(top < limit))
+        ++tested;
+        double const p[3] = { points[i].x, points[i].y, points[i].z };
+        if (!BallBehind(b, p, 0.0))
             return false;
     }
     return true;
+}
+
+BspTree::Ball BspTree::BallAround(vec3 const *points, int count)
+{
+    Ball ball = { { 0, 0, 0 }, 0 };
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k)
+            ball.centre[k] += (double)points[i][k] / count;
+    double r2 = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        double d[3] = { points[i].x - ball.centre[0], points[i].y - ball.centre[1],
+                        points[i].z - ball.centre[2] };
+        r2 = std::max(r2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    }
+    // Larger by far more than the rounding of the centre and distances.
+    ball.radius = std::sqrt(r2) * (1 + 1e-9) + 1e-12 * (std::fabs(ball.centre[0])
+                                                        + std::fabs(ball.centre[1])
+                                                        + std::fabs(ball.centre[2]));
+    return ball;
 }
 
 int BspTree::SkipBehind(int node, vec3 const *points, int count) const
@@ -239,17 +288,31 @@ int BspTree::SkipBehind(int node, vec3 const *points, int count) const
     int const length = (int)run.nodes.size();
     if (length < 4)
         return node;
+    Ball ball;
+    bool have_ball = false;
     for (;;)
     {
+        // Blocks of level l start where place is a multiple of 4^(l+1).
         int passed = 0;
-        for (int l = LEVELS - 1; l >= 0 && !passed; --l)
+        int const top = place ? std::min(LEVELS - 1, __builtin_ctz(place) / 2 - 1) : LEVELS - 1;
+        for (int l = top; l >= 0 && !passed; --l)
         {
             int const shift = 2 * (l + 1), size = 1 << shift;
-            if ((place & (size - 1)) || place + size > length)
+            if (place + size > length)
                 continue;
             Block const &b = run.blocks[l][place >> shift];
-            if (b.usable && Behind(b, points, count))
+            if (!b.usable)
+                continue;
+            if (count > 1 && !have_ball)
+            {
+                ball = BallAround(points, count);
+                have_ball = true;
+                Spend(1);
+            }
+            int tested = 0;
+            if (Behind(b, have_ball ? &ball : nullptr, points, count, tested))
                 passed = size;
+            Spend(tested);
         }
         if (!passed)
             return run.nodes[place];
@@ -319,7 +382,7 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
 
     while (stack.Count())
     {
-        if (!Step())
+        if (!Spend(COST_INSERT_STEP))
             return;
         WorkItem &item = stack.Last();
         item.node = SkipBehind(item.node, item.q, 3);
@@ -445,6 +508,7 @@ int BspTree::WalkPoint(vec3 p) const
     int node = 0, result;
     for (;;)
     {
+        Spend(COST_WALK);
         node = SkipBehind(node, &p, 1);
         int side = Side(m_planes[node], p);
         if (side < 0)
@@ -499,6 +563,7 @@ int BspTree::SidesFrom(int node, vec3 p, int &budget) const
     {
         if (--budget < 0)
             return 0;
+        Spend(COST_WALK);
         node = SkipBehind(node, &p, 1);
         Plane const &plane = m_planes[node];
         int side = Side(plane, p);
@@ -527,6 +592,7 @@ int BspTree::ClassifyInPlane(vec3 p, vec3 facing) const
     int node = 0;
     for (;;)
     {
+        Spend(COST_WALK);
         node = SkipBehind(node, &p, 1);
         Plane const &plane = m_planes[node];
         int side = Side(plane, p);
@@ -592,7 +658,7 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
 
     while (pieces.Count())
     {
-        if (!Step())
+        if (!Spend(COST_CUT_STEP))
             return -1;
         Piece &piece = pieces.Last();
         vec3 q[3];
@@ -637,6 +703,7 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
         {
             vec3 c0, c1;
             BspTriangle const &other = n.triangles[t];
+            Spend(COST_TRIANGLE_TEST);
             found = TriangleTriangleHit(q[0], q[1], q[2], other.p[0], other.p[1], other.p[2], c0,
                                         c1)
                     && ChordCrossings(q, c0, c1, cross_at, edge);
@@ -727,9 +794,15 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
         }
     }
 
+    // Thousands of pieces, each walked from the root, can cost more than
+    // the cutting did.
     for (CutTriangle &t : triangles)
+    {
+        if (Exhausted())
+            return -1;
         t.cls = ClassifyPiece(vertices[t.v[0]].position, vertices[t.v[1]].position,
                               vertices[t.v[2]].position);
+    }
     return triangles.Count() == 1 ? 0 : 1;
 }
 

@@ -74,15 +74,21 @@ public:
     int WalkPoint(vec3 p) const;
 
     // Overlapping or self-crossing operands can break pieces apart without
-    // end, so building and cutting share a budget of steps. Once it is
-    // spent, AddTriangle and CutAgainst return at once and the results of
-    // the tree must not be used.
+    // end, so building, cutting and classifying share a budget. It counts
+    // steps of roughly equal time (about 16 ns each on a current desktop
+    // core): a bound test of one point against a block, a node visited by
+    // a walk; the dearer operations count as several (see the costs in
+    // bsp_tree.cpp). Once it is spent, AddTriangle and CutAgainst return
+    // at once and the results of the tree must not be used. The limit is
+    // WorkLimit unless LimitWork sets another (the booleans share one
+    // between their two trees).
 #ifdef RUK_FUZZ_SMALL_MESHES
-    static constexpr int64_t WorkLimit = 8000000 / 16; // as the vertex limit
+    static constexpr int64_t WorkLimit = 24000000 / 16; // as the vertex limit
 #else
-    static constexpr int64_t WorkLimit = 8000000;
+    static constexpr int64_t WorkLimit = 24000000;
 #endif
-    bool Exhausted() const { return m_work > WorkLimit; }
+    void LimitWork(int64_t limit) { m_limit = limit; }
+    bool Exhausted() const { return m_work > m_limit; }
     int64_t Work() const { return m_work; }
 
     int NodeCount() const { return m_nodes.Count(); }
@@ -149,16 +155,28 @@ private:
     int SidesFrom(int node, vec3 p, int &budget) const;
     int ClassifyInPlane(vec3 p, vec3 facing) const;
     Block MakeBlock(Run const &run, int first, int count) const;
-    static bool Behind(Block const &b, vec3 const *points, int count);
+    // Whether every point is clearly behind every plane of the block. A
+    // ball around the points, when given, is tried first; tested: how
+    // many balls and points it looked at.
+    struct Ball
+    {
+        double centre[3], radius;
+    };
+    static Ball BallAround(vec3 const *points, int count);
+    static bool BallBehind(Block const &b, double const p[3], double radius);
+    static bool Behind(Block const &b, Ball const *ball, vec3 const *points, int count,
+                       int &tested);
+
     // The node at which a walk of these points, standing at node, first has
     // to look at a plane; node itself when no block can be passed.
     int SkipBehind(int node, vec3 const *points, int count) const;
 
-    // Spends one step of the budget; false once it is spent.
-    bool Step() const { return ++m_work <= WorkLimit; }
+    // Spends steps of the budget; false once it is spent.
+    bool Spend(int64_t steps) const { return (m_work += steps) <= m_limit; }
 
     bool m_skip_blocks;
     mutable int64_t m_work = 0;
+    int64_t m_limit = WorkLimit;
     Array<BspNode> m_nodes;
     std::vector<Plane> m_planes; // per node
     std::vector<Run> m_runs;

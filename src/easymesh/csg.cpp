@@ -68,11 +68,23 @@ void EasyMesh::Csg(CsgOperation op)
     int const a_start = cursors > 1 ? m_cursors[cursors - 2].index_start : 0;
     int const end = IndexCount();
 
+    // With no triangle on one side nothing can be cut or classified: every
+    // triangle would stay as it is. Building the other side's tree anyway
+    // cost seconds for self-crossing operands, and could fail the mesh.
+    if (b_start - a_start < 3 || end - b_start < 3)
+    {
+        Cursor() = MeshCursor{ VertexCount(), IndexCount() };
+        return;
+    }
+
     auto corner = [&](int o, int k) { return m_vert[m_indices[o + k]].position; };
 
+    // One budget for the whole operation: each stage gives the tree it
+    // works on what the stages before left.
     BspTree tree[2];
     for (int o = a_start; o + 2 < b_start; o += 3)
         tree[0].AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
+    tree[1].LimitWork(BspTree::WorkLimit - tree[0].Work());
     for (int o = b_start; o + 2 < end; o += 3)
         tree[1].AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
 
@@ -82,9 +94,17 @@ void EasyMesh::Csg(CsgOperation op)
     std::vector<Cut> cuts;
     cuts.reserve((end - a_start) / 3);
     int64_t need_vertices = 0, need_indices = 0;
+    bool b_limited = false;
     for (int o = a_start; o + 2 < end; o += 3)
     {
+        if (tree[0].Exhausted() || tree[1].Exhausted())
+            break;
         bool operand_b = o >= b_start;
+        if (operand_b && !b_limited)
+        {
+            tree[0].LimitWork(BspTree::WorkLimit - tree[1].Work());
+            b_limited = true;
+        }
         cuts.emplace_back();
         Cut &cut = cuts.back();
         cut.position = o;

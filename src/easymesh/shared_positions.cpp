@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ruk
 {
@@ -10,10 +11,13 @@ namespace
 {
 
 // Grid cells are a few matching distances wide; a look-up visits the cells
-// that a ball a little larger than the matching distance (by more than
-// float rounding can add) overlaps. Positions this far out are compared
-// with every leader instead.
+// that a ball a little larger than the matching distance overlaps. The
+// margin need not grow with the coordinates: the difference of two nearby
+// floats is exact, and rounding the squares and their sum moves the
+// distance by under a millionth of it, far less than REACH adds. Beyond
+// GRID_LIMIT a coordinate is its own cell (see CellOf).
 constexpr double CELL = 0.04;
+constexpr double REACH = 0.0101;
 constexpr float GRID_LIMIT = 1e6f;
 constexpr float MATCH = 0.0001f; // squared distance
 
@@ -23,10 +27,9 @@ bool Matches(vec3 p, vec3 position)
     return dx * dx + dy * dy + dz * dz < MATCH;
 }
 
-bool InGrid(vec3 p)
+bool Finite(vec3 p)
 {
-    return std::fabs(p.x) < GRID_LIMIT && std::fabs(p.y) < GRID_LIMIT
-           && std::fabs(p.z) < GRID_LIMIT;
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 } // namespace
@@ -96,9 +99,17 @@ int SharedPositionTable::AddCell(uint64_t key)
     return (int)i;
 }
 
+// Floats this far out are at least 0.0625 apart, more than the matching
+// distance: two positions can only match if their coordinates there are
+// equal. Such a coordinate gets a cell of its own value (hashed; a shared
+// cell only costs a comparison), so far-out meshes are no slower to group.
 int SharedPositionTable::CellOf(float f)
 {
-    return (int)std::floor((double)f / CELL);
+    if (std::fabs(f) < GRID_LIMIT)
+        return (int)std::floor((double)f / CELL);
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return (int)(Mix(bits) & 0x7fffffff);
 }
 
 int SharedPositionTable::EntryOf(int vertex) const
@@ -122,15 +133,22 @@ void SharedPositionTable::AddPosition(int vertex, vec3 position)
         return;
 
     // The first leader, in creation order, within reach.
+    // A position that is not finite matches nothing (its distances are NaN
+    // or infinite), so it is neither looked up nor entered in the grid.
     int best = -1;
-    if (InGrid(position))
+    bool const finite = Finite(position);
+    if (finite)
     {
         int lo[3], hi[3];
         for (int k = 0; k < 3; ++k)
         {
-            double r = 0.01 + 1e-6 * std::max(1.0, std::fabs((double)position[k]));
-            lo[k] = (int)std::floor((position[k] - r) / CELL);
-            hi[k] = (int)std::floor((position[k] + r) / CELL);
+            if (std::fabs(position[k]) >= GRID_LIMIT)
+            {
+                lo[k] = hi[k] = CellOf(position[k]);
+                continue;
+            }
+            lo[k] = (int)std::floor((position[k] - REACH) / CELL);
+            hi[k] = (int)std::floor((position[k] + REACH) / CELL);
         }
         for (int x = lo[0]; x <= hi[0]; ++x)
             for (int y = lo[1]; y <= hi[1]; ++y)
@@ -145,15 +163,6 @@ void SharedPositionTable::AddPosition(int vertex, vec3 position)
                             && Matches(m_entries[m_leaders[rank]].position, position))
                             best = rank;
                 }
-    }
-    else if (std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z))
-    {
-        // A position that is not finite matches nothing (its distances are
-        // NaN or infinite): comparing it with every leader only made a mesh
-        // blown up to infinity take seconds per pass.
-        for (int rank = 0; rank < (int)m_leaders.size() && best < 0; ++rank)
-            if (Matches(m_entries[m_leaders[rank]].position, position))
-                best = rank;
     }
 
     int entry = (int)m_entries.size();
@@ -175,7 +184,7 @@ void SharedPositionTable::AddPosition(int vertex, vec3 position)
     m_leaders.push_back(entry);
     m_entries.push_back(Entry{ vertex, position, -2 });
     m_next_in_cell.push_back(-1);
-    if (InGrid(position))
+    if (finite)
     {
         int cell = AddCell(CellKey(CellOf(position.x), CellOf(position.y), CellOf(position.z)));
         m_next_in_cell[rank] = m_cell_head[cell];
