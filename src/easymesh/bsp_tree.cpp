@@ -76,15 +76,14 @@ int BspTree::NewNode(int parent, int side, int id, vec3 p0, vec3 p1, vec3 p2)
     // it had no back child); anything else starts a run.
     int run;
     if (parent >= 0 && side == 0)
-        run = m_run_of[parent];
+        run = m_run_place[parent].run;
     else
     {
         run = (int)m_runs.size();
         m_runs.emplace_back();
     }
     Run &r = m_runs[run];
-    m_run_of.push_back(run);
-    m_place_of.push_back((int32_t)r.nodes.size());
+    m_run_place.push_back(RunPlace{ run, (int32_t)r.nodes.size() });
     r.nodes.push_back(n);
     int const length = (int)r.nodes.size();
     for (int l = 0, size = 4; l < LEVELS; ++l, size *= 4)
@@ -283,8 +282,13 @@ int BspTree::SkipBehind(int node, vec3 const *points, int count) const
 {
     if (!m_skip_blocks)
         return node;
-    Run const &run = m_runs[m_run_of[node]];
-    int place = m_place_of[node];
+    // Three walks in four stand where no block starts: settle those before
+    // reading anything of the run.
+    RunPlace const at = m_run_place[node];
+    int place = at.place;
+    if (place & 3)
+        return node;
+    Run const &run = m_runs[at.run];
     int const length = (int)run.nodes.size();
     if (length < 4)
         return node;
@@ -373,7 +377,7 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
 
     // Sends a piece towards child[side] of node, or notes the empty slot.
     auto send = [&](int node, int side, vec3 a, vec3 b, vec3 c) {
-        int child = m_nodes[node].child[side];
+        int child = m_planes[node].child[side];
         if (child < 0)
             leaves.Push(PendingLeaf{ side, node });
         else
@@ -410,7 +414,7 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
         if (!back || !front)
         {
             int s = front ? 1 : 0;
-            int child = m_nodes[node].child[s];
+            int child = m_planes[node].child[s];
             if (child < 0)
             {
                 stack.Pop();
@@ -425,7 +429,7 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
 
         WorkItem cur = stack.Pop();
         vec3 const *q = cur.q;
-        vec3 o = m_nodes[node].origin, n = m_nodes[node].normal;
+        vec3 o = m_planes[node].origin, n = m_planes[node].normal;
 
         // Room for the two crossings of a proper split; a third (a corner on
         // the plane) is counted but not stored.
@@ -666,7 +670,8 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
             q[i] = vertices[piece.v[i]].position;
         piece.nodes.Last() = SkipBehind(piece.nodes.Last(), q, 3);
         int node = piece.nodes.Last();
-        BspNode const &n = m_nodes[node];
+        BspNode const &n = m_nodes[node]; // its triangles, when the piece meets its plane
+        Plane const &plane = m_planes[node];
         int side[3], back = 0, front = 0;
         for (int i = 0; i < 3; ++i)
         {
@@ -678,7 +683,7 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
         bool const in_plane = !back && !front;
         if (!in_plane && (!back || !front))
         {
-            int child = n.child[front ? 1 : 0];
+            int child = plane.child[front ? 1 : 0];
             if (child >= 0)
                 piece.nodes.Last() = child;
             else if (piece.nodes.Count() == 1)
@@ -714,17 +719,17 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
         // cut it where the other mesh's face ends.
         if (!found)
         {
-            if (n.child[0] < 0 && n.child[1] < 0 && piece.nodes.Count() == 1)
+            if (plane.child[0] < 0 && plane.child[1] < 0 && piece.nodes.Count() == 1)
             {
                 output(piece.v);
                 pieces.Pop();
                 continue;
             }
             piece.nodes.Pop();
-            if (n.child[1] >= 0)
-                piece.nodes.Push(n.child[1]);
-            if (n.child[0] >= 0)
-                piece.nodes.Push(n.child[0]);
+            if (plane.child[1] >= 0)
+                piece.nodes.Push(plane.child[1]);
+            if (plane.child[0] >= 0)
+                piece.nodes.Push(plane.child[0]);
             continue;
         }
 
@@ -777,7 +782,7 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
                 output(t.v);
                 continue;
             }
-            int child = n.child[t.side];
+            int child = plane.child[t.side];
             if (child < 0 && cur.nodes.Count() == 1)
             {
                 output(t.v);

@@ -182,7 +182,11 @@ private:
     std::vector<Run> m_runs;
     // Walk results by exact position; the tree is complete when walks start.
     mutable std::unordered_map<PointKey, int8_t, PointHash> m_walks;
-    std::vector<int32_t> m_run_of, m_place_of; // per node
+    struct RunPlace
+    {
+        int32_t run, place; // the node is m_runs[run].nodes[place]
+    };
+    std::vector<RunPlace> m_run_place; // per node
     vec3 m_lo, m_hi; // bounds of the inserted triangles
 };
 
