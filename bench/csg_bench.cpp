@@ -43,6 +43,25 @@ void Smooth(benchmark::State &state, int divisions, int passes)
     Report(state, result);
 }
 
+// The most smoothing a script can ask for: 1,024 rounds in all, on the
+// largest sphere that fits (65,340 vertices), as one pass or as 1,024
+// passes without splits.
+void SmoothRounds(benchmark::State &state, int passes, int rounds)
+{
+    EasyMesh sphere;
+    sphere.AppendSphere(33, 2);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        EasyMesh mesh;
+        mesh.AppendSphere(33, 2);
+        state.ResumeTiming();
+        mesh.SmoothMesh(passes, 0, rounds);
+        benchmark::DoNotOptimize(mesh.Vertices().Data());
+    }
+    Report(state, sphere);
+}
+
 // Two unit spheres, the second moved by (0.5, 0.5, 0.5).
 void SpherePair(benchmark::State &state, int divisions, CsgOperation op)
 {
@@ -78,6 +97,10 @@ void Register()
     benchmark::RegisterBenchmark("SmoothMesh/smth_1_1_1/asph8", Smooth, 8, 1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SmoothMesh/smth_1_1_1/asph16", Smooth, 16, 1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SmoothMesh/smth_1_0_1024/asph33", SmoothRounds, 1, 1024)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SmoothMesh/smth_1024_0_1/asph33", SmoothRounds, 1024, 1)
         ->Unit(benchmark::kMillisecond);
 
     struct

@@ -28,6 +28,11 @@ TEST(EasyMeshFuzzRegression, ScriptsThatOnceFailed)
         // Billions of passes over a range with no triangle in it.
         "ab 1 1 1 splt 2 csga smth 05 1 1 splt 999999999",
         "ab 1 1 1 [splt 2000000000 smth 2000000000 2000000000 2000000000]",
+        // A thousand passes without splits each looked up every vertex's
+        // neighbours again.
+        "[acg 16 10 0 5 20 20 5 5 0.1 0 [s .5 .5 .0 [acg 16 10 0 5 20 20 5 5 0.1 0 [s .5 .5 "
+        ".0 ab 20 1 17] csga] smth 32220000000155324147148422439-1 0ab 20 1 17] csga] smth "
+        "32220000000155324147148422439-1 0 1",
     };
     for (char const *script : scripts)
     {

@@ -58,16 +58,37 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
         smooth_per_pass = std::min(smooth_per_pass, rounds);
     }
 
+    // Passes that neither split nor move anything leave the mesh as it is;
+    // passes that do not split are, together, one pass of all their rounds.
+    bool const splits = split_per_pass > 0;
+    if (main_passes <= 0 || (!splits && smooth_per_pass <= 0))
+        return;
+    if (!splits)
+    {
+        smooth_per_pass *= main_passes;
+        main_passes = 1;
+    }
+
     SharedPositionTable table;
     for (int v = vbase; v < VertexCount(); ++v)
         table.AddPosition(v, m_vert[v].position);
 
     std::vector<vec3> buffer[2];
+    // Each leader's neighbours and coinciding vertices, in runs; they change
+    // only when a pass splits, so passes without splits look them up once.
+    std::vector<int32_t> start, list, groups, group_start;
+    bool indexed = false;
     for (int pass = 0; pass < main_passes; ++pass)
     {
-        SplitTriangles(split_per_pass, &table);
-        if (HasFailed())
-            return;
+        if (splits)
+        {
+            SplitTriangles(split_per_pass, &table);
+            if (HasFailed())
+                return;
+            indexed = false;
+        }
+        if (smooth_per_pass <= 0)
+            continue;
 
         int const count = VertexCount() - vbase;
         buffer[0].resize(count);
@@ -76,23 +97,27 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
         for (int v = 0; v < count; ++v)
             buffer[cur][v] = m_vert[vbase + v].position;
 
-        // The groups and triangles stay as they are for all rounds of this
-        // pass, so each leader's neighbours are looked up once.
-        table.IndexTriangles(m_indices, ibase);
         int const leaders = table.LeaderCount();
-        std::vector<int32_t> start(leaders + 1, 0), list, groups;
-        std::vector<int32_t> group_start(leaders + 1, 0);
-        Array<int> found;
-        for (int l = 0; l < leaders; ++l)
+        if (!indexed)
         {
-            int m = table.Leader(l);
-            table.GetNeighbours(m, m_indices, ibase, found);
-            list.insert(list.end(), found.begin(), found.end());
-            start[l + 1] = (int)list.size();
-            groups.push_back(m);
-            table.GetCoincident(m, found);
-            groups.insert(groups.end(), found.begin(), found.end());
-            group_start[l + 1] = (int)groups.size();
+            table.IndexTriangles(m_indices, ibase);
+            start.assign(leaders + 1, 0);
+            group_start.assign(leaders + 1, 0);
+            list.clear();
+            groups.clear();
+            Array<int> found;
+            for (int l = 0; l < leaders; ++l)
+            {
+                int m = table.Leader(l);
+                table.GetNeighbours(m, m_indices, ibase, found);
+                list.insert(list.end(), found.begin(), found.end());
+                start[l + 1] = (int)list.size();
+                groups.push_back(m);
+                table.GetCoincident(m, found);
+                groups.insert(groups.end(), found.begin(), found.end());
+                group_start[l + 1] = (int)groups.size();
+            }
+            indexed = true;
         }
 
         // Vertices outside the range keep their place; read them from the mesh.
@@ -132,7 +157,7 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
 
     // The splits' face normals belong to the faces before smoothing moved
     // them; light the final shape by its own faces.
-    if (main_passes > 0 && smooth_per_pass > 0)
+    if (smooth_per_pass > 0)
         ComputeFlatNormals(ibase, IndexCount() - ibase);
 }
 

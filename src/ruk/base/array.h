@@ -1,9 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <cstring>
+#include <memory>
 #include <new>
-#include <type_traits>
 #include <utility>
 
 #include "ruk/base/assert.h"
@@ -13,7 +13,9 @@ namespace ruk
 
 // The engine's growable array. Every index and size is checked; storage
 // grows by about 13/8 and never shrinks. Elements [0, m_count) are live
-// objects, the rest of the storage is raw memory.
+// objects, the rest of the storage is raw memory. Copies and moves go
+// through the standard algorithms, which move plain elements (characters,
+// vertices, indices) as whole blocks.
 template <typename T>
 class Array
 {
@@ -22,17 +24,11 @@ public:
 
     Array(Array const &other)
     {
+        // Never false; it tells the optimiser the count cannot be negative
+        // (it otherwise warns about a copy of billions of bytes).
+        ASSERT(other.m_count >= 0);
         Reserve(other.m_count);
-        if constexpr (Plain)
-        {
-            if (other.m_count)
-                memcpy(m_data, other.m_data, sizeof(T) * (size_t)other.m_count);
-        }
-        else
-        {
-            for (int i = 0; i < other.m_count; ++i)
-                new (&m_data[i]) T(other.m_data[i]);
-        }
+        std::uninitialized_copy(other.begin(), other.end(), m_data);
         m_count = other.m_count;
     }
 
@@ -123,19 +119,8 @@ public:
         ASSERT(pos >= 0);
         ASSERT(todelete >= 0);
         ASSERT(pos + todelete <= m_count);
-        if constexpr (Plain)
-        {
-            if (todelete)
-                memmove(&m_data[pos], &m_data[pos + todelete],
-                        sizeof(T) * (size_t)(m_count - pos - todelete));
-        }
-        else
-        {
-            for (int i = pos + todelete; i < m_count; ++i)
-                m_data[i - todelete] = std::move(m_data[i]);
-            for (int i = m_count - todelete; i < m_count; ++i)
-                m_data[i].~T();
-        }
+        std::move(m_data + pos + todelete, m_data + m_count, m_data + pos);
+        std::destroy(m_data + m_count - todelete, m_data + m_count);
         m_count -= todelete;
     }
 
@@ -155,19 +140,8 @@ public:
         if (count <= m_reserved)
             return;
         T *data = static_cast<T *>(::operator new(sizeof(T) * (size_t)count));
-        if constexpr (Plain)
-        {
-            if (m_count)
-                memcpy(data, m_data, sizeof(T) * (size_t)m_count);
-        }
-        else
-        {
-            for (int i = 0; i < m_count; ++i)
-            {
-                new (&data[i]) T(std::move(m_data[i]));
-                m_data[i].~T();
-            }
-        }
+        std::uninitialized_move(m_data, m_data + m_count, data);
+        std::destroy(m_data, m_data + m_count);
         ::operator delete(m_data);
         m_data = data;
         m_reserved = count;
@@ -176,9 +150,7 @@ public:
     // Destroys every element; the storage stays reserved.
     void Clear()
     {
-        if constexpr (!Plain)
-            for (int i = 0; i < m_count; ++i)
-                m_data[i].~T();
+        std::destroy(m_data, m_data + m_count);
         m_count = 0;
     }
 
@@ -191,10 +163,6 @@ public:
     T const *end() const { return m_data + m_count; }
 
 protected:
-    // Elements that are bytes and nothing more (chars, vertices, indices)
-    // are copied and moved as whole blocks rather than one at a time.
-    static constexpr bool Plain = std::is_trivially_copyable_v<T>;
-
     void Grow() { Reserve(m_count * 13 / 8 + 8); }
 
     // What element 0 of a never-allocated array refers to: storage whose
