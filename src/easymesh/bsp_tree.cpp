@@ -14,12 +14,13 @@ namespace
 {
 
 // What the budget charges, in steps of about one bound test of a point
-// (Behind). Measured on fuzzed and ordinary operands alike; a new node is
-// dear mostly for the memory it takes.
+// (Behind). Measured on fuzzed and ordinary operands alike; a node that
+// starts a run of its own is dear mostly for the memory it takes.
 constexpr int64_t COST_INSERT_STEP = 3; // a piece being added meets a node
 constexpr int64_t COST_CUT_STEP = 8; // a piece being cut meets a node
 constexpr int64_t COST_TRIANGLE_TEST = 32; // against one coplanar triangle
-constexpr int64_t COST_NEW_NODE = 150;
+constexpr int64_t COST_NEW_NODE = 30;
+constexpr int64_t COST_NEW_RUN = 150; // on top of the node's
 constexpr int64_t COST_WALK = 1; // a node visited classifying a point
 
 struct WorkItem
@@ -81,6 +82,7 @@ int BspTree::NewNode(int parent, int side, int id, vec3 p0, vec3 p1, vec3 p2)
     {
         run = (int)m_runs.size();
         m_runs.emplace_back();
+        Spend(COST_NEW_RUN);
     }
     Run &r = m_runs[run];
     m_run_place.push_back(RunPlace{ run, (int32_t)r.nodes.size() });
@@ -492,6 +494,8 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
 
     for (PendingLeaf const &leaf : leaves)
     {
+        if (Exhausted())
+            return;
         if (m_nodes[leaf.node].child[leaf.side] >= 0)
             continue;
         NewNode(leaf.node, leaf.side, id, p0, p1, p2);
