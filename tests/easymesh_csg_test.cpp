@@ -790,6 +790,27 @@ TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
     EXPECT_TRUE(IndicesInRange(big));
 }
 
+// The booleans of one script share one budget: two operations that each
+// fit alone give up together, so that a script of many cannot run on.
+TEST(Csg, TheBooleansOfAScriptShareOneBudget)
+{
+    char const *const pair = "[ato40 1 3 [ato40 1 3 rx 90 csgu]]";
+    EasyMesh alone;
+    EXPECT_TRUE(alone.Compile(pair));
+    EasyMesh again; // a later script has a budget of its own
+    EXPECT_TRUE(again.Compile(pair));
+    EXPECT_TRUE(again.Compile(pair));
+
+    EasyMesh both;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(both.Compile((std::string(pair) + " " + pair).c_str()));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("ERROR: EasyMesh: constructive solid geometry gave up after"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(IndicesInRange(both));
+}
+
 // With nothing on one side there is nothing to cut: the mesh stays as it
 // was, however tangled the other side, and the operation succeeds.
 TEST(Csg, AnEmptyOperandLeavesTheMeshAsItIs)

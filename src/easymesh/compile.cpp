@@ -1,3 +1,4 @@
+#include "easymesh/bsp_tree.h"
 #include "easymesh/compile_context.h"
 #include "easymesh/easymesh.h"
 #include "easymesh/parser.h"
@@ -9,6 +10,23 @@ namespace ruk
 
 bool EasyMesh::Compile(char const *command)
 {
+    // The script's booleans share one budget (see Csg).
+    struct Budget
+    {
+        EasyMesh &mesh;
+        int64_t spent, allowed;
+        Budget(EasyMesh &m) : mesh(m), spent(m.m_csg_spent), allowed(m.m_csg_allowed)
+        {
+            mesh.m_csg_spent = 0;
+            mesh.m_csg_allowed = BspTree::WorkLimit;
+        }
+        ~Budget()
+        {
+            mesh.m_csg_spent = spent;
+            mesh.m_csg_allowed = allowed;
+        }
+    } const budget(*this);
+
     EasyMeshCompileContext context(*this);
     EasyMeshScanner scanner(command);
     context.m_scanner = &scanner;

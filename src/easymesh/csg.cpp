@@ -79,12 +79,17 @@ void EasyMesh::Csg(CsgOperation op)
 
     auto corner = [&](int o, int k) { return m_vert[m_indices[o + k]].position; };
 
-    // One budget for the whole operation: each stage gives the tree it
-    // works on what the stages before left.
+    // One budget for the whole operation (what the script has left of its
+    // own, within Compile): each stage gives the tree it works on what the
+    // stages before left.
+    int64_t limit = BspTree::WorkLimit;
+    if (m_csg_allowed >= 0)
+        limit = std::min(limit, m_csg_allowed - m_csg_spent);
     BspTree tree[2];
+    tree[0].LimitWork(limit);
     for (int o = a_start; o + 2 < b_start; o += 3)
         tree[0].AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
-    tree[1].LimitWork(BspTree::WorkLimit - tree[0].Work());
+    tree[1].LimitWork(limit - tree[0].Work());
     for (int o = b_start; o + 2 < end; o += 3)
         tree[1].AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
 
@@ -102,7 +107,7 @@ void EasyMesh::Csg(CsgOperation op)
         bool operand_b = o >= b_start;
         if (operand_b && !b_limited)
         {
-            tree[0].LimitWork(BspTree::WorkLimit - tree[1].Work());
+            tree[0].LimitWork(limit - tree[1].Work());
             b_limited = true;
         }
         cuts.emplace_back();
@@ -119,7 +124,9 @@ void EasyMesh::Csg(CsgOperation op)
             for (CutTriangle const &t : cut.pieces)
                 need_vertices += t.cls == 0 ? 3 : 0;
     }
-    int64_t const work = tree[0].Work() + tree[1].Work();
+    // Within a script the count is of all its booleans so far.
+    m_csg_spent += tree[0].Work() + tree[1].Work();
+    int64_t const work = m_csg_allowed >= 0 ? m_csg_spent : tree[0].Work() + tree[1].Work();
     if (tree[0].Exhausted() || tree[1].Exhausted())
     {
         Log::Error("EasyMesh: constructive solid geometry gave up after %" PRId64 " steps: the "

@@ -199,6 +199,9 @@ public:
     void SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pass);
 
     // Constructive solid geometry between the two innermost sub-meshes.
+    // Each operation has a budget of work (BspTree::WorkLimit); within
+    // Compile all operations of the script share one such budget, so that
+    // no script spends more than one operation could.
     void Csg(CsgOperation op);
     void CsgUnion() { Csg(CsgOperation::Union); }
     void CsgSubstract() { Csg(CsgOperation::Substract); }
@@ -216,6 +219,9 @@ private:
     GpuEasyMeshData *m_gpu_data = nullptr;
     MeshBuildState *m_state = nullptr;
     bool m_failed = false;
+    // Within Compile: the boolean work the script has spent, and may.
+    int64_t m_csg_spent = 0;
+    int64_t m_csg_allowed = -1; // -1: no script, each operation on its own
 };
 
 // The per-vertex operations are inline: primitives call them once or more
