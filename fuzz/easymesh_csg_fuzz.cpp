@@ -112,12 +112,20 @@ char const *Operation(Bytes &b)
     return ops[b.Next() % 5];
 }
 
+// "[A [B moves csgX] [C moves csgY]]": each boolean closes the bracket of
+// its second operand, after that solid and its placement, so that its first
+// operand is everything the outer bracket built before (A, then A with B).
 std::string Script(Bytes &b)
 {
+    auto operand = [&b] {
+        std::string solid = Solid(b);
+        std::string placement = Placement(b);
+        return " [" + solid + " " + placement + " " + Operation(b) + "]";
+    };
     std::string s = "[" + Solid(b);
     int others = 1 + b.Next() % 3;
     for (int i = 0; i < others; ++i)
-        s += " [" + Placement(b) + " " + Solid(b) + "] " + Operation(b);
+        s += operand();
     s += "]";
     int refine = b.Next();
     if (refine & 1)
@@ -126,7 +134,7 @@ std::string Script(Bytes &b)
         s += " smth " + b.Count(0, 3) + " " + b.Count(0, 2) + " " + b.Count(0, 2);
     // Sometimes the whole again against a further solid.
     if (refine & 4)
-        s = "[" + s + " [" + Placement(b) + " " + Solid(b) + "] " + Operation(b) + "]";
+        s = "[" + s + operand() + "]";
     return s;
 }
 
