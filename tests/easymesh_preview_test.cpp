@@ -56,10 +56,11 @@ protected:
         fclose(f);
     }
 
-    static ProcessResult Run(std::vector<std::string> args, ProcessOptions options = {})
+    static ProcessResult Run(std::vector<std::string> const &args, ProcessOptions options = {})
     {
-        args.insert(args.begin(), Tool);
-        return RunProcess(args, options);
+        std::vector<std::string> command{ Tool };
+        command.insert(command.end(), args.begin(), args.end());
+        return RunProcess(command, options);
     }
 
     // Runs that must not need a window get no display at all.
@@ -301,21 +302,35 @@ TEST_F(EasyMeshPreviewTest, SyntaxErrorShowsTheColumn)
     }
 }
 
-TEST_F(EasyMeshPreviewTest, VertexLimitIsReported)
+TEST_F(EasyMeshPreviewTest, FailedMeshesAreReported)
 {
-    // 20 x 60 x 60 triangles of three vertices each: far past 65,536.
-    std::string png = Path("never.png");
-    ProcessResult r = Run({ "-o", png, "sc#fff [asph60 2]" }, NoDisplay());
-    EXPECT_EQ(r.exit_status, 3) << r.output;
-    EXPECT_NE(r.output.find("ERROR: EasyMesh: a sphere needs 216000 vertices in one mesh, more "
-                            "than the limit of 65536"),
-              std::string::npos)
-        << r.output;
-    EXPECT_NE(r.output.find("easymesh-preview: the mesh passes the vertex limit"),
-              std::string::npos)
-        << r.output;
-    EXPECT_EQ(r.output.find("vertices:"), std::string::npos) << r.output;
-    EXPECT_NE(access(png.c_str(), F_OK), 0) << "a picture was written";
+    struct
+    {
+        char const *script, *engine_line, *tool_line;
+    } const cases[] = {
+        // 20 x 60 x 60 triangles of three vertices each: far past 65,536.
+        { "sc#fff [asph60 2]",
+          "ERROR: EasyMesh: a sphere needs 216000 vertices in one mesh, more than the limit of "
+          "65536",
+          "easymesh-preview: the mesh passes the vertex limit" },
+        // A sphere carved by a star that crosses itself: the pieces never end.
+        { "[asph 11 0.09688 [t -1.984 -0.5938 -1.688 rx 0 ry 0 as 6 0.9563 3.347 0 1] csgs [t "
+          "-1.547 -0.75 0.5938 rx 125.2 ry 90 acap 9 3.472 2.128] csgsl [t -2 -2 -2 ab 0.05 0.05 "
+          "0.05] csgu]",
+          "ERROR: EasyMesh: constructive solid geometry gave up after ",
+          "easymesh-preview: a boolean operation gave up: its operands cut each other into too "
+          "many pieces; nothing rendered" },
+    };
+    for (auto const &c : cases)
+    {
+        std::string png = Path("never.png");
+        ProcessResult r = Run({ "-o", png, c.script }, NoDisplay());
+        EXPECT_EQ(r.exit_status, 3) << r.output;
+        EXPECT_NE(r.output.find(c.engine_line), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.tool_line), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("vertices:"), std::string::npos) << r.output;
+        EXPECT_NE(access(png.c_str(), F_OK), 0) << "a picture was written";
+    }
 }
 
 // Counts only: no window and no display needed; script words are joined,

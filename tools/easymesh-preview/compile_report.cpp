@@ -94,6 +94,7 @@ private:
 };
 
 char const SyntaxErrorPrefix[] = "EasyMesh syntax error line ";
+char const GaveUpPrefix[] = "EasyMesh: constructive solid geometry gave up after ";
 
 // Shows a byte as one terminal column.
 char Shown(unsigned char c)
@@ -126,7 +127,9 @@ CompileReport CompileScript(ruk::EasyMesh &mesh, std::string const &script)
             == 2)
             report.column = column;
     }
-    report.vertex_limit = mesh.HasFailed();
+    // Both mark the mesh failed; the engine's error line tells which it was.
+    report.gave_up = mesh.HasFailed() && report.log.find(GaveUpPrefix) != std::string::npos;
+    report.vertex_limit = mesh.HasFailed() && !report.gave_up;
     return report;
 }
 

@@ -16,6 +16,7 @@ struct CompileReport
     bool syntax_error = false; // the engine reported a syntax error
     int column = 0;            // its column (the engine counts from 1)
     bool vertex_limit = false; // an operation stopped at the vertex limit
+    bool gave_up = false;      // a boolean operation ran out of its budget
     std::string log;           // every line the engine logged meanwhile
 };
 

@@ -17,7 +17,7 @@ enum ExitStatus
     Done = 0,
     Failed = 1,
     SyntaxError = 2,
-    VertexLimit = 3,
+    MeshFailed = 3, // the vertex limit, or a boolean that gave up
 };
 
 int Run(int argc, char **argv)
@@ -49,7 +49,13 @@ int Run(int argc, char **argv)
         fprintf(stderr, "easymesh-preview: the mesh passes the vertex limit: one mesh holds at "
                         "most %d vertices (16-bit indices); nothing rendered\n",
                 ruk::EasyMesh::MaxVertices);
-        return VertexLimit;
+        return MeshFailed;
+    }
+    if (report.gave_up)
+    {
+        fprintf(stderr, "easymesh-preview: a boolean operation gave up: its operands cut each "
+                        "other into too many pieces; nothing rendered\n");
+        return MeshFailed;
     }
     if (!report.ok)
     {
