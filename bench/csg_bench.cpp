@@ -62,6 +62,22 @@ void SmoothRounds(benchmark::State &state, int passes, int rounds)
     Report(state, sphere);
 }
 
+// Scripts whose smoothing once took seconds: the centre of a fan of 60,000
+// triangles 200 across has 60,000 neighbours; a box smoothed down to a
+// point is one group of every vertex, then split to 49,164 vertices.
+void SmoothScript(benchmark::State &state, char const *script)
+{
+    for (auto _ : state)
+    {
+        EasyMesh mesh;
+        mesh.Compile(script);
+        benchmark::DoNotOptimize(mesh.Vertices().Data());
+    }
+    EasyMesh result;
+    result.Compile(script);
+    Report(state, result);
+}
+
 // Two unit spheres, the second moved by (0.5, 0.5, 0.5).
 void SpherePair(benchmark::State &state, int divisions, CsgOperation op)
 {
@@ -101,6 +117,11 @@ void Register()
     benchmark::RegisterBenchmark("SmoothMesh/smth_1_0_1024/asph33", SmoothRounds, 1, 1024)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SmoothMesh/smth_1024_0_1/asph33", SmoothRounds, 1024, 1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SmoothMesh/wide_fan", SmoothScript, "ad 60000 200 1 smth 1 0 1")
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SmoothMesh/collapsed_box", SmoothScript,
+                                 "ab 1 1 0 splt 2 smth 2 1 512 smth 2 1 1")
         ->Unit(benchmark::kMillisecond);
 
     struct

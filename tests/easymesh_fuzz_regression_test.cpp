@@ -33,6 +33,11 @@ TEST(EasyMeshFuzzRegression, ScriptsThatOnceFailed)
         "[acg 16 10 0 5 20 20 5 5 0.1 0 [s .5 .5 .0 [acg 16 10 0 5 20 20 5 5 0.1 0 [s .5 .5 "
         ".0 ab 20 1 17] csga] smth 32220000000155324147148422439-1 0ab 20 1 17] csga] smth "
         "32220000000155324147148422439-1 0 1",
+        // Grouping neighbours scanned a whole group, or the whole list so
+        // far, for every corner: a box smoothed down to a point, then the
+        // centre of a wide fan.
+        "ab 1 1 0 splt 2 smth 2 1 123454 smth 2 1 1 rj",
+        "ad 60000 200 1 smth 1 0 1",
     };
     for (char const *script : scripts)
     {

@@ -25,6 +25,8 @@ class MeshCullTest : public ruk_test::GLTest
 protected:
     void TearDown() override
     {
+        if (IsSkipped())
+            return; // no display: no GL context to clean up
         GpuEasyMeshData::SetCulling(true);
         if (Scene::GetDefault())
             Scene::Reset();

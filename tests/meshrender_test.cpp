@@ -48,6 +48,8 @@ class MeshRenderTest : public ruk_test::GLTest
 protected:
     void TearDown() override
     {
+        if (IsSkipped())
+            return; // no display: no GL context to clean up
         RenderMode = 0;
         if (Scene::GetDefault())
             Scene::Reset();

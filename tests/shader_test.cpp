@@ -22,6 +22,8 @@ class ShaderTest : public ruk_test::GLTest
 protected:
     void TearDown() override
     {
+        if (IsSkipped())
+            return; // no display: no GL context to clean up
         Shader::ForceVersion(0);
         glUseProgram(0);
     }

@@ -279,23 +279,24 @@ bool SharedPositionTable::GetTouchingTriangles(int a, int b, int c,
         value[distinct++] = b;
     if (c != a && c != b)
         value[distinct++] = c;
-    Array<int> family[3];
+    // A vertex is in another's group exactly when they have the same leader
+    // (an unknown vertex is its own), so each corner costs one look-up
+    // rather than a scan of the group: a mesh smoothed down to a point is
+    // one group of every vertex.
+    int lead[3];
     for (int i = 0; i < distinct; ++i)
-        Family(value[i], family[i]);
+        lead[i] = LeaderOf(value[i]);
 
     Array<int> candidates;
     CandidateTriangles(a, indices, first, candidates);
     out.Clear();
     for (int o : candidates)
     {
+        int const corner[3] = { LeaderOf(indices[o]), LeaderOf(indices[o + 1]),
+                                LeaderOf(indices[o + 2]) };
         int hits = 0;
         for (int i = 0; i < distinct; ++i)
-        {
-            bool has = false;
-            for (int h : family[i])
-                has = has || h == indices[o] || h == indices[o + 1] || h == indices[o + 2];
-            hits += has;
-        }
+            hits += corner[0] == lead[i] || corner[1] == lead[i] || corner[2] == lead[i];
         if (hits == distinct)
             out.Push(o);
     }
@@ -308,6 +309,14 @@ bool SharedPositionTable::GetNeighbours(int v, Array<uint16_t> const &indices, i
     Array<int> touching;
     GetTouchingTriangles(v, v, v, indices, first, touching);
     out.Clear();
+    // Leaders already listed carry this call's mark: the centre of a wide
+    // fan has tens of thousands of neighbours, too many to search the list
+    // for each.
+    if (++m_mark == 0)
+    {
+        std::fill(m_listed.begin(), m_listed.end(), 0u);
+        m_mark = 1;
+    }
     for (int o : touching)
         for (int k = 0; k < 3; ++k)
         {
@@ -317,11 +326,12 @@ bool SharedPositionTable::GetNeighbours(int v, Array<uint16_t> const &indices, i
             int w = LeaderOf(h);
             if (w == v)
                 continue;
-            bool known = false;
-            for (int x : out)
-                known = known || x == w;
-            if (!known)
-                out.Push(w);
+            if (w >= (int)m_listed.size())
+                m_listed.resize((size_t)w + 1, 0u);
+            if (m_listed[w] == m_mark)
+                continue;
+            m_listed[w] = m_mark;
+            out.Push(w);
         }
     return out.Count() > 0;
 }

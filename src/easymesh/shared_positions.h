@@ -84,6 +84,10 @@ private:
     int m_indexed_count = 0;
     std::vector<int32_t> m_tri_start; // per vertex + 1, into m_tri_list
     std::vector<int32_t> m_tri_list;
+
+    // GetNeighbours' scratch: per vertex, the call that last listed it.
+    mutable std::vector<uint32_t> m_listed;
+    mutable uint32_t m_mark = 0;
 };
 
 } // namespace ruk
