@@ -43,8 +43,8 @@ void Smooth(benchmark::State &state, int divisions, int passes)
     Report(state, result);
 }
 
-// The most smoothing a script can ask for: 1,024 rounds in all, on the
-// largest sphere that fits (65,340 vertices), as one pass or as 1,024
+// The most smoothing a script can ask for: 512 rounds in all, on the
+// largest sphere that fits (65,340 vertices), as one pass or as 512
 // passes without splits.
 void SmoothRounds(benchmark::State &state, int passes, int rounds)
 {
@@ -114,9 +114,9 @@ void Register()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SmoothMesh/smth_1_1_1/asph16", Smooth, 16, 1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SmoothMesh/smth_1_0_1024/asph33", SmoothRounds, 1, 1024)
+    benchmark::RegisterBenchmark("SmoothMesh/smth_1_0_512/asph33", SmoothRounds, 1, 512)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SmoothMesh/smth_1024_0_1/asph33", SmoothRounds, 1024, 1)
+    benchmark::RegisterBenchmark("SmoothMesh/smth_512_0_1/asph33", SmoothRounds, 512, 1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SmoothMesh/wide_fan", SmoothScript, "ad 60000 200 1 smth 1 0 1")
         ->Unit(benchmark::kMillisecond);

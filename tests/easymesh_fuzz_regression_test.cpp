@@ -38,6 +38,9 @@ TEST(EasyMeshFuzzRegression, ScriptsThatOnceFailed)
         // centre of a wide fan.
         "ab 1 1 0 splt 2 smth 2 1 123454 smth 2 1 1 rj",
         "ad 60000 200 1 smth 1 0 1",
+        // The most rounds smoothing allows, on a mesh split to the limit.
+        "[ab 16666666666666666666666666667 1 1 splt 1 smth 1 2 166 splt 1 smth 1 2 166667 rj "
+        ".520] csg2 1666 sm",
     };
     for (char const *script : scripts)
     {

@@ -413,7 +413,7 @@ TEST(SmoothMesh, EndlessRoundsAreCapped)
     mesh.SmoothMesh(2000000000, 0, 2000000000);
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("WARN: EasyMesh: smoothing 2000000000 passes of 2000000000 rounds is more "
-                       "than 1024 rounds; doing 1024 passes of 1"),
+                       "than 512 rounds; doing 512 passes of 1"),
               std::string::npos)
         << log;
     EXPECT_FALSE(mesh.HasFailed());

@@ -18,7 +18,7 @@ namespace
 // Splits are bounded by the vertex limit; rounds and passes without splits
 // are not, and a script asking for millions of them would stall the
 // program. Far fewer already shrink any mesh to a point.
-constexpr int MAX_ROUNDS = 1024;
+constexpr int MAX_ROUNDS = 512;
 
 } // namespace
 
@@ -77,6 +77,7 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
     // Each leader's neighbours and coinciding vertices, in runs; they change
     // only when a pass splits, so passes without splits look them up once.
     std::vector<int32_t> start, list, groups, group_start;
+    std::vector<float> weight; // per leader: the pull of its own place
     bool indexed = false;
     for (int pass = 0; pass < main_passes; ++pass)
     {
@@ -105,6 +106,7 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
             group_start.assign(leaders + 1, 0);
             list.clear();
             groups.clear();
+            weight.assign(leaders, 0.f);
             Array<int> found;
             for (int l = 0; l < leaders; ++l)
             {
@@ -112,6 +114,14 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
                 table.GetNeighbours(m, m_indices, ibase, found);
                 list.insert(list.end(), found.begin(), found.end());
                 start[l + 1] = (int)list.size();
+                // It depends only on the number of neighbours: worked out
+                // once here rather than in every round.
+                if (int n = found.Count())
+                {
+                    float c = 2.f * std::cos(2.f * 3.1415927f / (float)n) + 3.f;
+                    float alpha = 1.25f - c * c * 0.03125f;
+                    weight[l] = (1.f - alpha) * (float)n / alpha;
+                }
                 groups.push_back(m);
                 table.GetCoincident(m, found);
                 groups.insert(groups.end(), found.begin(), found.end());
@@ -138,9 +148,7 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
                     vec3 s(0.f);
                     for (int i = start[l]; i < start[l + 1]; ++i)
                         s += position(list[i]);
-                    float c = 2.f * std::cos(2.f * 3.1415927f / (float)n) + 3.f;
-                    float alpha = 1.25f - c * c * 0.03125f;
-                    float k = (1.f - alpha) * (float)n / alpha;
+                    float const k = weight[l];
                     value = (s + value * k) / (k + (float)n);
                 }
                 // A group with no neighbour (no triangle uses it) keeps its
