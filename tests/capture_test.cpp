@@ -1,10 +1,10 @@
-#include <SDL_image.h>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "support/picture.h"
 #include "support/process.h"
 
 // Frames of the real show, made by the capture tool on its fixed clock.
@@ -35,24 +35,13 @@ struct Picture
 
 Picture Load(std::string const &path)
 {
+    ruk_test::RgbPicture read = ruk_test::LoadRgb(path);
     Picture picture;
-    SDL_Surface *surface = IMG_Load(path.c_str());
-    if (!surface)
-        return picture;
-    picture.width = surface->w;
-    picture.height = surface->h;
-    SDL_PixelFormat const *f = surface->format;
-    for (int y = 0; y < surface->h; ++y)
-        for (int x = 0; x < surface->w; ++x)
-        {
-            uint8_t const *p = (uint8_t const *)surface->pixels + y * surface->pitch + x * f->BytesPerPixel;
-            uint32_t value = 0;
-            memcpy(&value, p, f->BytesPerPixel);
-            uint8_t r, g, b;
-            SDL_GetRGB(value, surface->format, &r, &g, &b);
-            picture.pixels.push_back({ r / 255.0f, g / 255.0f, b / 255.0f });
-        }
-    SDL_FreeSurface(surface);
+    picture.width = read.width;
+    picture.height = read.height;
+    for (size_t i = 0; i + 2 < read.rgb.size(); i += 3)
+        picture.pixels.push_back(
+            { read.rgb[i] / 255.0f, read.rgb[i + 1] / 255.0f, read.rgb[i + 2] / 255.0f });
     return picture;
 }
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/picture.h"
 #include "support/process.h"
 
 namespace
@@ -92,43 +93,22 @@ struct Picture
 
 Picture LoadPicture(std::string const &path)
 {
+    ruk_test::RgbPicture read = ruk_test::LoadRgb(path);
     Picture p;
-    SDL_Surface *loaded = IMG_Load(path.c_str());
-    if (!loaded)
-        return p;
-    SDL_PixelFormat format{};
-    format.BitsPerPixel = 24;
-    format.BytesPerPixel = 3;
-    format.Rmask = 0x0000ff;
-    format.Gmask = 0x00ff00;
-    format.Bmask = 0xff0000;
-    format.Gshift = 8;
-    format.Bshift = 16;
-    SDL_Surface *surface = SDL_ConvertSurface(loaded, &format, SDL_SWSURFACE);
-    SDL_FreeSurface(loaded);
-    if (!surface)
-        return p;
-    p.loaded = true;
-    p.width = surface->w;
-    p.height = surface->h;
-    SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; ++y)
+    p.loaded = read.loaded;
+    p.width = read.width;
+    p.height = read.height;
+    p.rgb = read.rgb;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
     {
-        uint8_t const *row = (uint8_t const *)surface->pixels + y * surface->pitch;
-        for (int x = 0; x < surface->w; ++x)
+        uint8_t const *px = &p.rgb[i];
+        if (px[0] != Background[0] || px[1] != Background[1] || px[2] != Background[2])
         {
-            uint8_t const *px = row + 3 * x;
-            p.rgb.insert(p.rgb.end(), px, px + 3);
-            if (px[0] != Background[0] || px[1] != Background[1] || px[2] != Background[2])
-            {
-                ++p.drawn;
-                for (int c = 0; c < 3; ++c)
-                    p.mean[c] += px[c];
-            }
+            ++p.drawn;
+            for (int c = 0; c < 3; ++c)
+                p.mean[c] += px[c];
         }
     }
-    SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
     for (int c = 0; c < 3; ++c)
         p.mean[c] = p.drawn ? p.mean[c] / p.drawn : 0;
     return p;

@@ -1,4 +1,3 @@
-#include <SDL_image.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "gpu/shader.h"
 #include "platform/rand.h"
 #include "support/gl_context.h"
+#include "support/picture.h"
 #include "support/process.h"
 
 // The real program on its faults: broken or missing data files and start-up
@@ -264,34 +264,7 @@ TEST(Faults, Glsl120DriverRewritesThe130Programs)
 namespace
 {
 
-struct Frame
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Frame LoadFrame(std::string const &path)
-{
-    Frame frame;
-    SDL_Surface *surface = IMG_Load(path.c_str());
-    if (!surface)
-        return frame;
-    frame.width = surface->w;
-    frame.height = surface->h;
-    for (int y = 0; y < surface->h; ++y)
-        for (int x = 0; x < surface->w; ++x)
-        {
-            uint8_t const *p = (uint8_t const *)surface->pixels + y * surface->pitch
-                               + x * surface->format->BytesPerPixel;
-            uint32_t value = 0;
-            memcpy(&value, p, surface->format->BytesPerPixel);
-            uint8_t r, g, b;
-            SDL_GetRGB(value, surface->format, &r, &g, &b);
-            frame.rgb.insert(frame.rgb.end(), { r, g, b });
-        }
-    SDL_FreeSurface(surface);
-    return frame;
-}
+using Frame = ruk_test::RgbPicture;
 
 // One frame of the show from the capture tool, in a fresh directory.
 Frame CaptureAt(float seconds, std::vector<std::string> env)
@@ -308,7 +281,7 @@ Frame CaptureAt(float seconds, std::vector<std::string> env)
     EXPECT_FALSE(Has(result.output, "failed to compile")) << result.output;
     char name[64];
     snprintf(name, sizeof(name), "/frame-%07.3f.png", std::round(seconds * 30.0f) / 30.0f);
-    Frame frame = LoadFrame(dir + std::string(name));
+    Frame frame = ruk_test::LoadRgb(dir + std::string(name));
     Shell(std::string("rm -rf ") + dir);
     return frame;
 }

@@ -2,45 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 #include <SDL_image.h>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "image/png_writer.h"
+#include "support/picture.h"
 
 namespace
 {
-
-// Rows of 24-bit pixels, top row first, as SDL_image loaded them.
-std::vector<uint8_t> ReadRgb(std::string const &path, int *width, int *height)
-{
-    std::vector<uint8_t> rgb;
-    SDL_Surface *surface = IMG_Load(path.c_str());
-    if (!surface)
-        return rgb;
-    *width = surface->w;
-    *height = surface->h;
-    SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; ++y)
-        for (int x = 0; x < surface->w; ++x)
-        {
-            uint8_t const *p = (uint8_t const *)surface->pixels + y * surface->pitch
-                               + x * surface->format->BytesPerPixel;
-            Uint32 value = 0;
-            memcpy(&value, p, surface->format->BytesPerPixel);
-            Uint8 r, g, b;
-            SDL_GetRGB(value, surface->format, &r, &g, &b);
-            rgb.insert(rgb.end(), { r, g, b });
-        }
-    SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
-    return rgb;
-}
 
 TEST(PngWriterTest, RowsInEitherOrder)
 {
@@ -57,10 +30,10 @@ TEST(PngWriterTest, RowsInEitherOrder)
         SCOPED_TRACE(rows_bottom_up ? "bottom up" : "top down");
         std::vector<uint8_t> const &given = rows_bottom_up ? bottom_up : top_down;
         ASSERT_TRUE(ruk::WritePng(path.c_str(), 3, 2, given.data(), rows_bottom_up));
-        int w = 0, h = 0;
-        EXPECT_EQ(ReadRgb(path, &w, &h), top_down) << IMG_GetError();
-        EXPECT_EQ(w, 3);
-        EXPECT_EQ(h, 2);
+        ruk_test::RgbPicture read = ruk_test::LoadRgb(path);
+        EXPECT_EQ(read.rgb, top_down) << IMG_GetError();
+        EXPECT_EQ(read.width, 3);
+        EXPECT_EQ(read.height, 2);
     }
     unlink(path.c_str());
 }
