@@ -132,7 +132,7 @@ void EasyMesh::Csg(CsgOperation op)
         Log::Error("EasyMesh: constructive solid geometry gave up after %" PRId64 " steps: the "
                    "operands cut each other into too many pieces\n",
                    work);
-        m_failed = true;
+        m_failure = MeshFailure::BooleanGaveUp;
         return;
     }
     if (!MakeRoom(need_vertices, need_indices, "constructive solid geometry"))

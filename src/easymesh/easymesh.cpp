@@ -42,7 +42,7 @@ EasyMesh::~EasyMesh()
 
 bool EasyMesh::MakeRoom(int64_t vertices, int64_t indices, char const *what)
 {
-    if (m_failed)
+    if (HasFailed())
         return false;
     int64_t vneed = (int64_t)m_vert.Count() + std::max<int64_t>(vertices, 0);
     int64_t ineed = (int64_t)m_indices.Count() + std::max<int64_t>(indices, 0);
@@ -51,7 +51,7 @@ bool EasyMesh::MakeRoom(int64_t vertices, int64_t indices, char const *what)
         Log::Error("EasyMesh: %s needs %" PRId64 " vertices in one mesh, more than the limit of "
                    "%d that 16-bit indices can address\n",
                    what, vneed, MaxVertices);
-        m_failed = true;
+        m_failure = MeshFailure::Limit;
         return false;
     }
     if (ineed > MaxIndices)
@@ -59,7 +59,7 @@ bool EasyMesh::MakeRoom(int64_t vertices, int64_t indices, char const *what)
         Log::Error("EasyMesh: %s needs %" PRId64 " indices in one mesh, more than the limit of "
                    "%" PRId64 "\n",
                    what, ineed, MaxIndices);
-        m_failed = true;
+        m_failure = MeshFailure::Limit;
         return false;
     }
     ReserveFor(m_vert, vneed, MaxVertices);

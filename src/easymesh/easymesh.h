@@ -68,6 +68,13 @@ enum class CsgOperation : int
 // adds nothing, logs an error and marks the mesh failed. A failed mesh
 // refuses every later addition of vertices or triangles, so its indices
 // always name the vertices they were made for.
+enum class MeshFailure : int
+{
+    None,
+    Limit,        // an operation would pass the vertex or index limit
+    BooleanGaveUp // the operands cut each other into too many pieces
+};
+
 class EasyMesh
 {
 public:
@@ -113,7 +120,10 @@ public:
     // limit, marks the mesh failed and returns false. A failed mesh always
     // returns false (without logging again).
     bool MakeRoom(int64_t vertices, int64_t indices, char const *what);
-    bool HasFailed() const { return m_failed; }
+    bool HasFailed() const { return m_failure != MeshFailure::None; }
+    // Why the mesh failed: the vertex or index limit, or a boolean that ran
+    // out of its budget.
+    MeshFailure Failure() const { return m_failure; }
 
     // Sub-meshes.
     void MeshOpen();
@@ -218,7 +228,7 @@ private:
     Array<MeshCursor> m_cursors;
     GpuEasyMeshData *m_gpu_data = nullptr;
     MeshBuildState *m_state = nullptr;
-    bool m_failed = false;
+    MeshFailure m_failure = MeshFailure::None;
     // Within Compile: the boolean work the script has spent, and may.
     int64_t m_csg_spent = 0;
     int64_t m_csg_allowed = -1; // -1: no script, each operation on its own
@@ -238,7 +248,7 @@ inline void EasyMesh::PushVertex(vec3 const &position)
 {
     // The room check proper only runs when the list is full (or the mesh
     // failed); the reserved room never exceeds the limit.
-    if (m_failed || m_vert.Count() >= m_vert.Reserved() || m_vert.Count() >= MaxVertices)
+    if (HasFailed() || m_vert.Count() >= m_vert.Reserved() || m_vert.Count() >= MaxVertices)
         if (!MakeRoom(1, 0, "a vertex"))
             return;
     MeshVertex v;
@@ -253,7 +263,7 @@ inline void EasyMesh::PushVertex(vec3 const &position)
 
 inline void EasyMesh::PushTriangle(int i1, int i2, int i3, int base)
 {
-    if (m_failed)
+    if (HasFailed())
         return;
     m_indices.Push((uint16_t)(base + i1));
     m_indices.Push((uint16_t)(base + i2));
@@ -265,21 +275,21 @@ inline void EasyMesh::PushTriangle(int i1, int i2, int i3, int base)
 inline void EasyMesh::SetLastVertexNormal(vec3 const &normal)
 {
     MeshVertex &v = m_vert.Last();
-    if (!m_failed)
+    if (!HasFailed())
         v.normal = normal;
 }
 
 inline void EasyMesh::SetLastVertexColor(vec4 const &color)
 {
     MeshVertex &v = m_vert.Last();
-    if (!m_failed)
+    if (!HasFailed())
         v.color = color;
 }
 
 inline void EasyMesh::SetLastVertexTexCoord(vec2 const &texcoord)
 {
     MeshVertex &v = m_vert.Last();
-    if (!m_failed)
+    if (!HasFailed())
     {
         v.texcoord.x = texcoord.x;
         v.texcoord.y = texcoord.y;
@@ -289,7 +299,7 @@ inline void EasyMesh::SetLastVertexTexCoord(vec2 const &texcoord)
 inline void EasyMesh::SetLastVertexTexCoord2(vec2 const &texcoord)
 {
     MeshVertex &v = m_vert.Last();
-    if (!m_failed)
+    if (!HasFailed())
     {
         v.texcoord.z = texcoord.x;
         v.texcoord.w = texcoord.y;

@@ -94,7 +94,6 @@ private:
 };
 
 char const SyntaxErrorPrefix[] = "EasyMesh syntax error line ";
-char const GaveUpPrefix[] = "EasyMesh: constructive solid geometry gave up after ";
 
 // Shows a byte as one terminal column.
 char Shown(unsigned char c)
@@ -127,9 +126,8 @@ CompileReport CompileScript(ruk::EasyMesh &mesh, std::string const &script)
             == 2)
             report.column = column;
     }
-    // Both mark the mesh failed; the engine's error line tells which it was.
-    report.gave_up = mesh.HasFailed() && report.log.find(GaveUpPrefix) != std::string::npos;
-    report.vertex_limit = mesh.HasFailed() && !report.gave_up;
+    report.vertex_limit = mesh.Failure() == ruk::MeshFailure::Limit;
+    report.gave_up = mesh.Failure() == ruk::MeshFailure::BooleanGaveUp;
     return report;
 }
 
