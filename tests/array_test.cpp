@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ruk/base/array.h"
 #include "ruk/base/string.h"
 #include "support/death.h"
@@ -7,6 +9,7 @@
 using ruk::Array;
 using ruk::String;
 using ruk_test::AssertLine;
+using ruk_test::AssertMessage;
 
 namespace
 {
@@ -85,6 +88,10 @@ TEST(ArrayDeathTest, ChecksEveryIndexAndSize)
     EXPECT_DEATH(Array<int>().Pop(), AssertLine(array_h, "m_count > 0", 3));
     EXPECT_DEATH(a.Remove(-1, 0), AssertLine(array_h, "pos >= 0"));
     EXPECT_DEATH(a.Remove(0, -1), AssertLine(array_h, "todelete >= 0"));
-    EXPECT_DEATH(a.Remove(a.Count(), 1), AssertLine(array_h, "pos + todelete <= m_count"));
+    std::string const past_end =
+        AssertMessage(array_h, "todelete <= m_count - pos", "pos + todelete <= m_count");
+    EXPECT_DEATH(a.Remove(a.Count(), 1), past_end);
+    // pos + todelete would wrap to a negative sum and pass a naive check.
+    EXPECT_DEATH(a.Remove(1, INT_MAX), past_end);
     EXPECT_DEATH(a.Resize(0), AssertLine(array_h, "count > 0"));
 }

@@ -29,7 +29,9 @@ with_display ctest --test-dir build/test --output-on-failure -j "$jobs"
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # with the leak check at the exit of every program (the demo included): a
 # report makes that program fail. Static constructors must not read another
-# file's statics before those are built.
+# file's statics before those are built. The options the leak check itself
+# needs are built into every sanitized program
+# (tools/sanitizers/runtime_options.cpp).
 cmake -G Ninja -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUK_SANITIZE=address,undefined \
   -DRUK_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/asan -j "$jobs"

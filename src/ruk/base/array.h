@@ -118,7 +118,10 @@ public:
     {
         ASSERT(pos >= 0);
         ASSERT(todelete >= 0);
-        ASSERT(pos + todelete <= m_count);
+        // pos + todelete could overflow and pass; m_count - pos cannot, once
+        // pos is known to lie within the array. Written this way, the
+        // optimiser also sees that the moved range is never negative.
+        ASSERT(pos <= m_count && todelete <= m_count - pos, "pos + todelete <= m_count");
         std::move(m_data + pos + todelete, m_data + m_count, m_data + pos);
         std::destroy(m_data + m_count - todelete, m_data + m_count);
         m_count -= todelete;
