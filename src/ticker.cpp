@@ -87,6 +87,9 @@ struct Ticker::Data
     Thread *m_diskthread = nullptr;
     Queue m_gametick; // main -> game: 1 runs a game tick, 0 ends the thread
     Queue m_drawtick; // game -> main: 1 a game tick is done, 0 the thread ended
+    // game -> main: the game tick just released has reset the timer and
+    // added its delta to the bias, so the pacing wait can start from it.
+    Queue m_timed;
     Queue m_diskjob;
     // Game ticks released whose completion the main thread has not yet
     // taken from the draw-tick queue (main thread only).
@@ -179,6 +182,7 @@ void Ticker::Setup(float fps)
     Data::HandOff();
     data.m_gametick.Push(1);
     ++data.m_pending;
+    data.m_timed.Pop();
     data.m_diskthread = new Thread(Data::DiskThread);
 }
 
@@ -232,6 +236,7 @@ void Ticker::Data::GameTick()
         data.m_bias.store(0.0f, std::memory_order_relaxed);
     }
     data.m_deltatime.store(delta, std::memory_order_relaxed);
+    data.m_timed.Push(1);
 
     if (data.m_quitting.load(std::memory_order_relaxed) &&
         (frame - data.m_quitframe.load(std::memory_order_relaxed)) % data.m_quitdelay == 0)
@@ -386,6 +391,10 @@ void Ticker::DrawFrame()
     Data::HandOff();
     data.m_gametick.Push(1);
     ++data.m_pending;
+    // Waiting for the game thread to start the tick keeps the wait measured
+    // from that start, not from the tick before, whose start the timer
+    // still holds until the game thread is scheduled.
+    data.m_timed.Pop();
 
     if (data.m_fixedstep > 0.0f)
         return;

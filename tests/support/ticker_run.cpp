@@ -30,10 +30,10 @@ private:
 
 } // namespace
 
-void StartTicker()
+void StartTicker(float fps)
 {
     if (!started)
-        ruk::Ticker::Setup(0);
+        ruk::Ticker::Setup(fps);
     started = true;
 }
 

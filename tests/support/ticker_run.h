@@ -7,9 +7,10 @@
 namespace ruk_test
 {
 
-// Starts the Ticker without frame pacing, once per process (every test
-// runs in a process of its own, so each starts with a fresh Ticker).
-void StartTicker();
+// Starts the Ticker once per process (every test runs in a process of its
+// own, so each starts with a fresh Ticker): without frame pacing, or paced
+// to fps frames a second.
+void StartTicker(float fps = 0);
 
 // Draws n frames.
 void RunFrames(int n);
