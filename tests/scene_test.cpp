@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
-#include <unistd.h>
 #include <array>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "camera.h"
@@ -91,7 +91,8 @@ TEST_F(SceneTest, VideoSetupCreatesItWithAnOrthographicDefaultCamera)
     EXPECT_EQ(scene()->CameraCount(), 1);
     Camera *cam = scene()->GetCamera();
     EXPECT_STREQ(cam->Name(), "<camera>");
-    EXPECT_EQ(cam->GetProjection(), mat4::ortho(0, (float)m_width, 0, (float)m_height, -1000, 1000));
+    EXPECT_EQ(cam->GetProjection(),
+              mat4::ortho(0, (float)m_width, 0, (float)m_height, -1000, 1000));
     // The view stays the camera's default.
     EXPECT_EQ(cam->GetView(), mat4::lookat(vec3(0, 50, 50), vec3(0, 0, 0), vec3(0, 1, 0)));
 }
@@ -279,14 +280,99 @@ TEST_F(SceneTest, TileShowsItsImageTopRowAtItsTopEdge)
     EXPECT_EQ(ReadPixel(105, 105), (Rgba{ 40, 50, 60, 255 }));
     EXPECT_EQ(ReadPixel(135, 105), (Rgba{ 255, 255, 255, 255 }));
     EXPECT_EQ(ReadPixel(145, 105), (Rgba{ 0, 0, 0, 255 }));
-
-    // Mirrored, the first column is at the right.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scene()->AddTile(sets.a, 0, vec3(100, 100, 0), 0, vec2(-10, 10));
-    Scene::Render();
-    EXPECT_EQ(ReadPixel(95, 115), (Rgba{ 255, 0, 0, 255 }));
-    EXPECT_EQ(ReadPixel(65, 115), (Rgba{ 10, 20, 30, 255 }));
     Scene::Reset();
+}
+
+TEST_F(SceneTest, NegativeScalesMirrorTheTileAlongTheirAxis)
+{
+    TwoTileSets sets;
+    PixelCamera pixels(m_width, m_height);
+    glClearColor(0, 0, 0, 1);
+    // The 4 x 2 picture magnified ten times at (100, 100): where its red
+    // top-left and its white bottom-right pixels show. Every one faces the
+    // viewer; a tile wound the wrong way is culled and leaves black.
+    struct Case
+    {
+        vec2 scale;
+        ivec2 red, white;
+    } const cases[] = {
+        { vec2(10, 10), ivec2(105, 115), ivec2(135, 105) },
+        { vec2(-10, 10), ivec2(95, 115), ivec2(65, 105) },
+        { vec2(10, -10), ivec2(105, 85), ivec2(135, 95) },
+        { vec2(-10, -10), ivec2(95, 85), ivec2(65, 95) },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale.x << ", " << c.scale.y);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene()->AddTile(sets.a, 0, vec3(100, 100, 0), 0, c.scale);
+        Scene::Render();
+        EXPECT_EQ(ReadPixel(c.red.x, c.red.y), (Rgba{ 255, 0, 0, 255 }));
+        EXPECT_EQ(ReadPixel(c.white.x, c.white.y), (Rgba{ 255, 255, 255, 255 }));
+    }
+    Scene::Reset();
+}
+
+TEST_F(SceneTest, TranslucentTilesBlendFromTheFarthestToTheNearest)
+{
+    TwoTileSets sets;
+    TileSet *layers = RegisterTileSet(Fixture("layers.png").c_str());
+    int const red = layers->AddTile(ibox2(0, 0, 1, 1));
+    int const green = layers->AddTile(ibox2(1, 0, 2, 1)); // half opaque
+    int const blue = layers->AddTile(ibox2(2, 0, 3, 1));  // half opaque
+    int const white = sets.a->AddTile(ibox2(3, 1, 4, 2)); // another tile set
+    RunFrames(2);
+    PixelCamera pixels(m_width, m_height);
+    glClearColor(0, 0, 0, 1);
+
+    // What a half-opaque colour over `below` shows.
+    auto half = [](vec3 colour, vec3 below)
+    {
+        float const alpha = 128.0f / 255.0f;
+        return colour * alpha + below * (1.0f - alpha);
+    };
+    vec3 const r(255, 0, 0), g(0, 255, 0), b(0, 0, 255), w(255, 255, 255), black(0, 0, 0);
+    struct Layer
+    {
+        TileSet *tileset;
+        int id;
+        float z; // the larger, the nearer
+    };
+    struct Case
+    {
+        char const *what;
+        std::vector<Layer> queue;
+        vec3 expected;
+    } const cases[] = {
+        { "green before red", { { layers, green, 1 }, { layers, red, 0 } }, half(g, r) },
+        { "red, then green before it", { { layers, red, 0 }, { layers, green, 1 } }, half(g, r) },
+        { "green before blue",
+          { { layers, green, 2 }, { layers, blue, -1 } },
+          half(g, half(b, black)) },
+        { "blue before green",
+          { { layers, green, -2 }, { layers, blue, 1 } },
+          half(b, half(g, black)) },
+        { "across tile sets", { { layers, green, 5 }, { sets.a, white, -5 } }, half(g, w) },
+        { "three, near first",
+          { { layers, green, 3 }, { layers, blue, 0 }, { sets.a, white, -3 } },
+          half(g, half(b, w)) },
+        { "three, middle first",
+          { { layers, blue, 0 }, { sets.a, white, -3 }, { layers, green, 3 } },
+          half(g, half(b, w)) },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (Layer const &l : c.queue)
+            scene()->AddTile(l.tileset, l.id, vec3(100, 100, l.z), 0, vec2(20, 20));
+        Scene::Render();
+        Rgba got = ReadPixel(110, 110);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], c.expected[i], 1.5f) << "channel " << i;
+    }
+    Scene::Reset();
+    DeregisterTileSet(layers);
 }
 
 TEST_F(SceneTest, LinesAreDrawnInTheirColour)

@@ -177,6 +177,16 @@ TEST_F(TileSetTest, BlitTileWritesTwoTrianglesInsetByA128th)
           { vec3(10, 36, 0), vec3(-22, 36, 0), vec3(10, 20, 0), vec3(10, 20, 0), vec3(-22, 36, 0),
             vec3(-22, 20, 0) },
           { vec2(u1, v1), vec2(u2, v1), vec2(u1, v2), vec2(u1, v2), vec2(u2, v1), vec2(u2, v2) } },
+        // Mirrored by the product of the scales: upside down it is
+        // mirrored, turned round (both negative) it is not.
+        { "upside down", 0, vec2(1, -1),
+          { vec3(10, 4, 0), vec3(42, 4, 0), vec3(10, 20, 0), vec3(10, 20, 0), vec3(42, 4, 0),
+            vec3(42, 20, 0) },
+          { vec2(u1, v1), vec2(u2, v1), vec2(u1, v2), vec2(u1, v2), vec2(u2, v1), vec2(u2, v2) } },
+        { "turned round", 0, vec2(-1, -1),
+          { vec3(-22, 4, 0), vec3(10, 4, 0), vec3(-22, 20, 0), vec3(-22, 20, 0), vec3(10, 4, 0),
+            vec3(10, 20, 0) },
+          { vec2(u2, v1), vec2(u1, v1), vec2(u2, v2), vec2(u2, v2), vec2(u1, v1), vec2(u1, v2) } },
         // Lying in the xz plane: the height goes along z.
         { "lying", 1, vec2(1, 1),
           { vec3(42, 20, 16), vec3(10, 20, 16), vec3(42, 20, 0), vec3(42, 20, 0), vec3(10, 20, 16),

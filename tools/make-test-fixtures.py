@@ -37,12 +37,15 @@ RGB_PIXELS = [[(255, 0, 0), (0, 255, 0), (0, 0, 255), (10, 20, 30)],
               [(40, 50, 60), (70, 80, 90), (100, 110, 120), (255, 255, 255)]]
 RGBA_PIXELS = [[(1, 2, 3, 4), (5, 6, 7, 128), (9, 10, 11, 255)],
                [(13, 14, 15, 0), (17, 18, 19, 20), (21, 22, 23, 24)]]
+LAYER_PIXELS = [(255, 0, 0, 255), (0, 255, 0, 128), (0, 0, 255, 128)]
 
 
 def main():
     os.makedirs(DATA, exist_ok=True)
     write_png("rgb.png", 4, 2, 3, lambda x, y: RGB_PIXELS[y][x])
     write_png("rgba.png", 3, 2, 4, lambda x, y: RGBA_PIXELS[y][x])
+    # Opaque red, then green and blue at half opacity: tiles to stack.
+    write_png("layers.png", 3, 1, 4, lambda x, y: LAYER_PIXELS[x])
     # Not a power of two in either direction; every byte is non-zero, so
     # padding shows up as zeros.
     write_png("pad300x200.png", 300, 200, 4,
