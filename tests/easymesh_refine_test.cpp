@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <string>
 #include <vector>
 
 #include "easymesh/easymesh.h"
@@ -341,6 +342,43 @@ TEST(SmoothMesh, SixNeighboursGiveAQuarterAndAnEighthEach)
     // (1 - 0.75) * (0, 1, 0) + 0.75 / 6 * (sum of the ring, which is 0).
     EXPECT_NEAR(Position(mesh, 0).y, 0.25f, 1e-6f);
     EXPECT_NEAR(Position(mesh, 0).x, 0.f, 1e-6f);
+}
+
+// Without splits the groups never change, so passes of rounds add up: N
+// passes of M rounds are N * M rounds.
+TEST(SmoothMesh, PassesWithoutSplitsAreAllTheirRounds)
+{
+    struct Case
+    {
+        int passes, splits, rounds;
+    } const cases[] = { { 2, 0, 1 }, { 3, 0, 2 }, { 4, -1, 1 }, { 1, 0, 3 } };
+    auto smooth = [](EasyMesh &mesh, int passes, int splits, int rounds) {
+        std::string script = "ab 1 2 3 smth " + std::to_string(passes) + " " +
+                             std::to_string(splits) + " " + std::to_string(rounds);
+        EXPECT_TRUE(mesh.Compile(script.c_str())) << script;
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "smth " << c.passes << " " << c.splits << " " << c.rounds);
+        EasyMesh got, want, one_pass;
+        smooth(got, c.passes, c.splits, c.rounds);
+        smooth(want, 1, 0, c.passes * c.rounds);
+        smooth(one_pass, 1, 0, c.rounds);
+        ASSERT_EQ(got.VertexCount(), want.VertexCount());
+        ASSERT_EQ(IndexList(got), IndexList(want));
+        float moved = 0.f;
+        for (int v = 0; v < want.VertexCount(); ++v)
+        {
+            EXPECT_EQ(Position(got, v), Position(want, v)) << v;
+            moved = std::fmax(moved, length(Position(got, v) - Position(one_pass, v)));
+        }
+        // The rounds of the further passes were not lost.
+        if (c.passes > 1)
+        {
+            EXPECT_GT(moved, 0.1f);
+        }
+    }
 }
 
 TEST(SmoothMesh, NoSmoothingRoundsIsAPlainSplit)
