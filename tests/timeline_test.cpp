@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "cells.h"
 #include "timeline.h"
@@ -83,6 +84,36 @@ TEST(Timeline, MusicStartsInExactlyOneTickTheFirstPast9AndAHalf)
         }
     }
     EXPECT_EQ(starts, 1);
+}
+
+TEST(Timeline, MusicStartsInTheTickAfterOneEndingOn9AndAHalf)
+{
+    struct Case
+    {
+        char const *what;
+        std::vector<float> ticks;
+        int starts_in; // counted from 1
+    } const cases[] = {
+        { "half seconds", std::vector<float>(40, 0.5f), 20 },
+        { "quarter seconds", std::vector<float>(80, 0.25f), 39 },
+        { "to 9.5 at once, then a moment", { 9.5f, 0.001f, 0.5f }, 2 },
+        { "from 9 to 10 in one", { 9.0f, 1.0f, 1.0f }, 2 },
+        { "past 9.5 at once", { 9.75f, 0.25f }, 1 },
+    };
+    ruk::Array<ruk::ivec2> cells;
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Timeline timeline;
+        std::vector<int> starts;
+        for (size_t i = 0; i < c.ticks.size(); ++i)
+        {
+            timeline.Advance(c.ticks[i], cells);
+            if (timeline.MusicStarts())
+                starts.push_back((int)i + 1);
+        }
+        EXPECT_EQ(starts, std::vector<int>{ c.starts_in });
+    }
 }
 
 TEST(Timeline, IntroGrowsTheGridUntilTenThenJumps)

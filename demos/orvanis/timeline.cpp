@@ -30,6 +30,7 @@ mat4 Timeline::View() const
 
 void Timeline::Advance(float seconds, ruk::Array<ruk::ivec2> const &cells)
 {
+    float const before = m_time;
     m_time += seconds;
     float const t = m_time;
 
@@ -37,7 +38,9 @@ void Timeline::Advance(float seconds, ruk::Array<ruk::ivec2> const &cells)
     m_eye = side_eye;
     m_warm_color = vec4(1.0f, 1.0f, 1.0f, 1.0f);
     m_scroll_time = 0.0f;
-    m_music_starts = t - 9.5f > 0.0f && t - 9.5f <= seconds;
+    // The tick that passes 9.5 s, told by the time before it: t - 9.5 can
+    // round to just above seconds after a tick that ended on 9.5 s.
+    m_music_starts = before <= 9.5f && t > 9.5f;
 
     m_color1 = vec4(0.0f, 0.0f, 0.0f, 1.0f);
     if (t > 0.0f && t <= 10.0f)
