@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,32 @@ TEST(Cells, AreAFixedPermutationOfTheGrid)
     auto again = Cells();
     for (int i = 0; i < 900; ++i)
         ASSERT_TRUE(cells[i].x == again[i].x && cells[i].y == again[i].y) << i;
+}
+
+TEST(Cells, LandInOneExactOrder)
+{
+    auto cells = Cells();
+    ASSERT_EQ(cells.Count(), 900);
+    // Some places of the order. Where the sweep meets a partner as far from
+    // the centre as the cell itself, it swaps them: (0, 19) at 19 with
+    // (19, 0) at 570; the cells at 101 and 543 came by such swaps too.
+    struct Place
+    {
+        int k;
+        ruk::ivec2 cell;
+    } const places[] = {
+        { 0, { 0, 0 } },     { 1, { 5, 10 } },    { 2, { 4, 2 } },     { 3, { 19, 19 } },
+        { 4, { 14, 27 } },   { 19, { 19, 0 } },   { 101, { 12, 22 } }, { 366, { 0, 19 } },
+        { 367, { 26, 5 } },  { 543, { 12, 27 } }, { 827, { 22, 15 } }, { 899, { 9, 5 } },
+    };
+    for (Place const &p : places)
+        EXPECT_TRUE(cells[p.k].x == p.cell.x && cells[p.k].y == p.cell.y)
+            << "cell " << p.k << " is (" << cells[p.k].x << ", " << cells[p.k].y << ")";
+    // And all of it, folded into one number.
+    uint32_t hash = 0;
+    for (auto c : cells)
+        hash = hash * 31u + (uint32_t)(c.x * 30 + c.y);
+    EXPECT_EQ(hash, 2901076846u);
 }
 
 TEST(Timeline, DrawListSizesPerPhase)
