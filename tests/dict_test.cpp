@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dict.h"
 #include "entity.h"
@@ -95,6 +96,43 @@ TEST(Dict, EmptiedSlotIsReusedOnlyForANewName)
     dict.RemoveSlot(1);
     dict.RemoveSlot(1);
     EXPECT_EQ(dict.Used(), 0);
+    EXPECT_TRUE(QuitTicker());
+}
+
+TEST(Dict, NewNamesFillTheEmptiedSlotsFromTheFirst)
+{
+    struct Case
+    {
+        std::vector<int> emptied; // of slots 0 to 3, in this order
+        std::vector<int> new_names_take;
+    } const cases[] = {
+        { { 1, 2 }, { 1, 2, 4 } },
+        { { 3, 0 }, { 0, 3, 4 } },
+        { { 2, 0, 1 }, { 0, 1, 2, 4 } },
+        { { 3 }, { 3, 4 } },
+        { {}, { 4, 5 } },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "emptied " << testing::PrintToString(c.emptied));
+        Dict dict;
+        for (char const *file : { "0.ogg", "1.ogg", "2.ogg", "3.ogg" })
+            Load(dict, file);
+        for (int id : c.emptied)
+            dict.RemoveSlot(id);
+        std::vector<int> taken;
+        for (size_t i = 0; i < c.new_names_take.size(); ++i)
+        {
+            int id;
+            Load(dict, ("new" + std::to_string(i) + ".ogg").c_str(), &id);
+            taken.push_back(id);
+        }
+        EXPECT_EQ(taken, c.new_names_take);
+        for (int id = 0; id < dict.Count(); ++id)
+            if (dict.GetEntity(id))
+                dict.RemoveSlot(id);
+        EXPECT_EQ(dict.Used(), 0);
+    }
     EXPECT_TRUE(QuitTicker());
 }
 
