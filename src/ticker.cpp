@@ -1,6 +1,7 @@
 #include "ticker.h"
 
 #include <GL/gl.h>
+#include <climits>
 #include <mutex>
 
 #include "entity.h"
@@ -272,7 +273,8 @@ void Ticker::Data::GameTick()
 // entity is visited once per pass, through its game list.
 void Ticker::Data::Poke()
 {
-    data.m_panic = 2 * data.m_panic + 2;
+    // Entities that stay stuck for thirty-odd passes would overflow it.
+    data.m_panic = data.m_panic < (INT_MAX - 2) / 2 ? 2 * data.m_panic + 2 : INT_MAX;
     int n = 0;
     for (int i = 0; i < Entity::GameGroupCount && n < data.m_panic; ++i)
     {

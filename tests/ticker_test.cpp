@@ -487,6 +487,19 @@ TEST(Ticker, QuitPokesStuckEntitiesWithGrowingBudgets)
     EXPECT_EQ(Join(lines), Join(expected));
 }
 
+TEST(Ticker, PokeBudgetStopsGrowingAtTheLargestInt)
+{
+    // Forty references take forty poke passes, one a frame from the fifth
+    // on; the doubling budget passes the largest int after the thirty-first.
+    new Clock(3, 0, 40);
+    CaptureStderr();
+    StartTicker();
+    for (int i = 0; i < 150 && !Ticker::IsFinished(); ++i)
+        Ticker::DrawFrame();
+    std::string log = GetCapturedStderr();
+    EXPECT_TRUE(Ticker::IsFinished()) << log;
+}
+
 TEST(TickerDeathTest, StartsOnceAndBeforeTheFirstFrame)
 {
     EXPECT_DEATH(Ticker::DrawFrame(), ruk_test::AssertLine(ticker_cpp, "data.m_gamethread"));
