@@ -60,7 +60,8 @@ void main()
 {
     // Nearest texel of the small target: large square pixels.
     vec2 texel = (floor(pass_TexCoord * u_Low) + 0.5) / u_Low;
-    vec3 color = texture(u_Texture, texel).rgb;
+    // texture2D, not texture: the program must also run rewritten to GLSL 1.20.
+    vec3 color = texture2D(u_Texture, texel).rgb;
     // The bottom row of window pixels of every big pixel goes dark.
     float row = fract(pass_TexCoord.y * u_Low.y);
     color *= row < 0.25 ? 0.35 : 1.0;
