@@ -91,6 +91,12 @@ public:
     {
         Ticker::Unref(m_camera);
         Ticker::Unref(m_light);
+        // On the game thread: a vertex buffer hands its OpenGL name to the
+        // main thread's next frame to delete.
+        delete m_quad;
+        delete m_quad_layout;
+        // Only the handle: a target's GPU side lives until the process ends.
+        delete m_target;
     }
 
     char const *Name() override { return "<retro screen>"; }
@@ -139,8 +145,8 @@ public:
     }
 
 private:
-    // GPU objects are made on the main thread, in the first draw tick; they
-    // live until the process ends.
+    // GPU objects are made on the main thread, in the first draw tick.
+    // Frame buffers and shaders live until the process ends.
     void SetUpGpu()
     {
         m_mesh.ConvertForGpu();
