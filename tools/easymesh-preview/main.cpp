@@ -6,8 +6,10 @@
 
 #include "compile_report.h"
 #include "easymesh/easymesh.h"
+#include "mesh_export.h"
 #include "options.h"
 #include "preview_render.h"
+#include "watch_window.h"
 
 namespace
 {
@@ -35,6 +37,9 @@ int Run(int argc, char **argv)
         fputs(preview::UsageText(), stdout);
         return Done;
     }
+
+    if (!options.watch.empty())
+        return preview::RunWatchWindow(options) ? Done : Failed;
 
     ruk::EasyMesh mesh;
     preview::CompileReport report = preview::CompileScript(mesh, options.script);
@@ -65,6 +70,16 @@ int Run(int argc, char **argv)
 
     printf("vertices: %d\ntriangles: %d\n", mesh.VertexCount(), mesh.IndexCount() / 3);
     fflush(stdout);
+    for (std::string const &path : options.exports)
+    {
+        if (!preview::ExportMesh(mesh, path, &error))
+        {
+            fprintf(stderr, "easymesh-preview: %s\n", error.c_str());
+            return Failed;
+        }
+        printf("wrote %s\n", path.c_str());
+        fflush(stdout);
+    }
     if (!options.render)
         return Done;
     return preview::RenderPictures(mesh, options) ? Done : Failed;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mesh_export.h"
+
 namespace preview
 {
 
@@ -128,11 +130,22 @@ char const *UsageText()
            "                       3 colour from the normals, 4 colour from the texture\n"
            "                       coordinates\n"
            "      --two-sided      draw back faces too (open meshes, inside views)\n"
+           "  -e, --export FILE    write the mesh as a model: .obj, .stl (binary), .ply\n"
+           "                       or .glb (glTF 2.0); may be repeated. No picture is\n"
+           "                       rendered unless -o is given too\n"
+           "  -w, --watch FILE     show FILE's mesh in a window, turned by dragging the\n"
+           "                       mouse, and redraw it whenever FILE is saved; an error\n"
+           "                       is shown in the window over the last good mesh\n"
+           "                       (window 800x600 unless --size is given)\n"
+           "      --frames N       with --watch: close after N frames (for tests)\n"
+           "      --png PNG        with --frames: write the last frame there\n"
            "  -n, --no-render      compile and print the counts only (needs no display)\n"
            "  -h, --help           this text\n"
            "\n"
            "Exit status: 0 done, 1 bad command line or failure to read, render or write,\n"
-           "2 syntax error in the script, 3 the mesh passes the vertex limit.\n";
+           "2 syntax error in the script, 3 the mesh passes the vertex limit.\n"
+           "With --watch the window stays open through every error; closing it ends\n"
+           "the program with status 0.\n";
 }
 
 bool ParseOptions(int argc, char const *const *argv, Options *options, std::string *error)
@@ -140,6 +153,8 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
     Options &o = *options;
     std::string file;
     std::string words;
+    bool output_given = false;
+    bool size_given = false;
     bool have_words = false;
     bool only_words = false;
 
@@ -194,7 +209,8 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
             static char const *const valued[] = { "-f", "--file", "-o", "--output", "-s",
                                                   "--size", "-t", "--turntable", "--yaw",
                                                   "--pitch", "--background", "--supersample",
-                                                  "--mode" };
+                                                  "--mode", "-e", "--export", "-w",
+                                                  "--watch", "--frames", "--png" };
             bool known = false;
             for (char const *v : valued)
                 known = known || name == v;
@@ -213,12 +229,38 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
             if (value.empty())
                 return fail("the output file name is empty");
             o.output = value;
+            output_given = true;
+        }
+        else if (name == "-e" || name == "--export")
+        {
+            if (!ExportFormatFor(value))
+                return fail("cannot export to \"" + value + "\": the name must end in "
+                            + ExportExtensions());
+            o.exports.push_back(value);
+        }
+        else if (name == "-w" || name == "--watch")
+        {
+            if (value.empty())
+                return fail("the file to watch is empty");
+            o.watch = value;
+        }
+        else if (name == "--frames")
+        {
+            if (!ParseInt(v, 1, 1000000, &o.watch_frames))
+                return fail("bad frame count \"" + value + "\"");
+        }
+        else if (name == "--png")
+        {
+            if (value.empty())
+                return fail("the picture's file name is empty");
+            o.watch_png = value;
         }
         else if (name == "-s" || name == "--size")
         {
             if (!ParseSize(v, &o.width, &o.height))
                 return fail("bad size \"" + value + "\": expected WxH or N, from 1 to "
                             + std::to_string(MaxSide));
+            size_given = true;
         }
         else if (name == "-t" || name == "--turntable")
         {
@@ -259,6 +301,22 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
 
     if (o.help)
         return true;
+    if (!o.exports.empty() && !output_given)
+        o.render = false;
+    if ((o.watch_frames || !o.watch_png.empty()) && o.watch.empty())
+        return fail("--frames and --png go with --watch");
+    if (!o.watch_png.empty() && !o.watch_frames)
+        return fail("--png needs --frames");
+    if (!o.watch.empty())
+    {
+        if (!size_given)
+            o.width = 800, o.height = 600;
+        if (!file.empty() || have_words)
+            return fail("--watch reads its script from the file it watches; give no other "
+                        "script");
+        o.script_name = o.watch;
+        return true;
+    }
     if (!file.empty() && have_words)
         return fail("give the script either as words or with --file, not both");
     if (file.empty() && !have_words)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ruk/base/vector.h"
 
@@ -23,6 +24,15 @@ struct Options
     bool render = true;      // false: counts only, no window
     bool two_sided = false;  // draw back faces too (for open meshes)
     bool help = false;
+
+    // Model files to write (mesh_export.h).
+    std::vector<std::string> exports;
+    // --watch: a script file shown in a window and followed; for tests, the
+    // window can close itself after watch_frames frames and write the last
+    // one to watch_png.
+    std::string watch;
+    int watch_frames = 0;
+    std::string watch_png;
 };
 
 // Reads argv into options. False with *error set on a bad command line.
