@@ -72,8 +72,12 @@ void main()
 class TextOverlay
 {
 public:
+    // On the game thread, with the entity: the texture's name goes to the
+    // main thread to delete.
     ~TextOverlay()
     {
+        if (m_font)
+            TTF_CloseFont(m_font);
         if (m_texture)
             ReleaseTexture(m_texture);
         delete m_quad;
