@@ -159,7 +159,14 @@ TEST_P(EasyMeshExportTest, EveryFormatReadsBackAsTheCompiledMesh)
         ASSERT_TRUE(ReadBack(path, &read, &normals, &colours));
 
         EXPECT_EQ(read.IndexCount() / 3, triangles);
-        Box b = BoundsOf(read);
+        // Of every vertex in the file: the ones no triangle used stay out.
+        Box b;
+        for (ruk::MeshVertex const &v : read.Vertices())
+            for (int c = 0; c < 3; ++c)
+            {
+                b.lo[c] = std::min(b.lo[c], v.position[c]);
+                b.hi[c] = std::max(b.hi[c], v.position[c]);
+            }
         for (int c = 0; c < 3; ++c)
         {
             EXPECT_NEAR(b.lo[c], bounds.lo[c], 1e-5f) << "axis " << c;

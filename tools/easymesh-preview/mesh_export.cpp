@@ -4,6 +4,7 @@
 #include <assimp/scene.h>
 #include <cctype>
 #include <memory>
+#include <vector>
 
 #include "easymesh/easymesh.h"
 
@@ -32,8 +33,19 @@ std::unique_ptr<aiScene> BuildScene(ruk::EasyMesh const &mesh)
 {
     ruk::Array<ruk::MeshVertex> const &vertices = mesh.Vertices();
     ruk::Array<uint16_t> const &indices = mesh.Indices();
-    unsigned vertex_count = (unsigned)vertices.Count();
     unsigned face_count = (unsigned)(indices.Count() / 3);
+
+    // Only the vertices that triangles use, in their order: operations can
+    // leave others behind, which would only widen the model's bounds.
+    std::vector<int> remap((size_t)vertices.Count(), -1);
+    std::vector<int> used;
+    for (int i = 0; i < (int)face_count * 3; ++i)
+        if (remap[indices[i]] < 0)
+        {
+            remap[indices[i]] = (int)used.size();
+            used.push_back(indices[i]);
+        }
+    unsigned vertex_count = (unsigned)used.size();
 
     auto scene = std::make_unique<aiScene>();
     scene->mRootNode = new aiNode("easymesh");
@@ -59,7 +71,7 @@ std::unique_ptr<aiScene> BuildScene(ruk::EasyMesh const &mesh)
     out->mColors[0] = new aiColor4D[vertex_count];
     for (unsigned i = 0; i < vertex_count; ++i)
     {
-        ruk::MeshVertex const &v = vertices[(int)i];
+        ruk::MeshVertex const &v = vertices[used[i]];
         out->mVertices[i] = aiVector3D(v.position.x, v.position.y, v.position.z);
         out->mNormals[i] = aiVector3D(v.normal.x, v.normal.y, v.normal.z);
         out->mColors[0][i] = aiColor4D(v.color.x, v.color.y, v.color.z, v.color.w);
@@ -72,7 +84,7 @@ std::unique_ptr<aiScene> BuildScene(ruk::EasyMesh const &mesh)
         face.mNumIndices = 3;
         face.mIndices = new unsigned[3];
         for (unsigned k = 0; k < 3; ++k)
-            face.mIndices[k] = indices[(int)(f * 3 + k)];
+            face.mIndices[k] = (unsigned)remap[indices[(int)(f * 3 + k)]];
     }
     return scene;
 }
