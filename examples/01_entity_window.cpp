@@ -11,6 +11,8 @@
 // thread to the other), so fields written in one tick and read in the other
 // need no lock. Each override calls its base version: the Ticker checks
 // that every tick reaches it.
+#include <SDL.h>
+
 #include "application.h"
 #include "camera.h"
 #include "entity.h"
@@ -71,6 +73,8 @@ int main(int argc, char **argv)
 
     // Opens the window, starts the Ticker's game thread and the renderer.
     Application app(Width, Height);
+    // SDL 1.2 is underneath, and may be called directly: the title.
+    SDL_WM_SetCaption("Lesson 1: an entity in a window", nullptr);
     // Every frame starts with a full clear in this colour.
     Video::SetClearColor(vec4(0.08f, 0.1f, 0.16f, 1.0f));
     // The scene's default camera maps one unit to one pixel but looks at
