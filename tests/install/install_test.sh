@@ -20,6 +20,13 @@ if grep -rl "$(cd "$build" && pwd)\|$(cd "$here/../.." && pwd)" "$prefix/lib/cma
   exit 1
 fi
 
+echo "--- every installed header compiles on its own"
+cflags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags ruk)
+(cd "$prefix/include/ruk" && find . -name '*.h' | sed 's|^\./||') |
+  xargs -P 4 -I{} sh -c 'printf "#include \"%s\"\n" "$1" |
+    c++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -x c++ - $2 ||
+    { echo "$1 does not compile on its own" >&2; exit 255; }' sh {} "$cflags"
+
 echo "--- CMake: find_package(ruk)"
 cmake -G Ninja -S "$here" -B "$scratch/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
   -DPROGRAM_SOURCE="$example" -DCMAKE_BUILD_TYPE=Release > "$scratch/configure.log" ||
