@@ -167,7 +167,7 @@ TEST_F(ExamplesTest, TilesShowEveryTileOfTheSetAndTheFrame)
 
 TEST_F(ExamplesTest, SampleLoadsAndItsRingShows)
 {
-    RgbPicture p = Run("04_sample_on_key", 8);
+    RgbPicture p = Run("04_sample_on_key", 5);
     ASSERT_TRUE(p.loaded);
     // Green: the sample decoded (red would mean a silent one).
     Region green = Find(p, [](Rgb c) { return c.g > c.r + 40 && c.g > c.b + 20; });

@@ -11,7 +11,7 @@ mkdir -p "$out"
 
 # The frame each picture shows.
 declare -A frames=([01_entity_window]=30 [02_lit_mesh]=10 [03_tiles_2d]=10
-  [04_sample_on_key]=8 [05_input]=5 [06_startup_script]=3
+  [04_sample_on_key]=5 [05_input]=5 [06_startup_script]=3
   [07_framebuffer_effect]=10 [08_csg_model]=5)
 run=()
 if [ -z "${DISPLAY:-}" ]; then
