@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "easymesh/easymesh.h"
 #include "script_follower.h"
@@ -104,6 +105,32 @@ TEST_F(EasyMeshWatchTest, AFileThatIsNotThereYetIsShownOnceItIsWritten)
     EXPECT_TRUE(follower.Poll());
     ASSERT_NE(follower.Mesh(), nullptr);
     EXPECT_EQ(follower.Error(), "");
+}
+
+TEST(EasyMeshWatchOptions, WhatDoesNotGoWithWatchIsRefused)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        char const *message;
+    } const cases[] = {
+        { { "--watch", "a.em", "ab 1 1 1" }, "give no other script" },
+        { { "--watch", "a.em", "-f", "b.em" }, "give no other script" },
+        { { "--watch", "a.em", "--export", "a.stl" }, "one at a time" },
+        { { "--frames", "3", "ab 1 1 1" }, "--frames and --png go with --watch" },
+        { { "--watch", "a.em", "--png", "a.png" }, "--png needs --frames" },
+        { { "--watch", "a.em", "--frames", "0" }, "bad frame count" },
+    };
+    for (Case const &c : cases)
+    {
+        std::vector<std::string> command{ RUK_EASYMESH_PREVIEW_BINARY };
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        ruk_test::ProcessOptions options;
+        options.unset_env = { "DISPLAY" };
+        ruk_test::ProcessResult result = ruk_test::RunProcess(command, options);
+        EXPECT_EQ(result.exit_status, 1) << c.message;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    }
 }
 
 // The window, a few frames on the fixed clock.

@@ -314,6 +314,9 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
         if (!file.empty() || have_words)
             return fail("--watch reads its script from the file it watches; give no other "
                         "script");
+        if (!o.exports.empty())
+            return fail("--export writes one compiled script and ends; --watch follows a "
+                        "file: use them one at a time");
         o.script_name = o.watch;
         return true;
     }
