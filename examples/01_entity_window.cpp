@@ -78,8 +78,9 @@ int main(int argc, char **argv)
     // Every frame starts with a full clear in this colour.
     Video::SetClearColor(vec4(0.08f, 0.1f, 0.16f, 1.0f));
     // The scene's default camera maps one unit to one pixel but looks at
-    // the xy plane from 45 degrees above (the engine's 2.5D view, which
-    // tiles laid in the xz plane face). Flat 2D wants it straight on.
+    // the scene from 45 degrees above (the engine's 2.5D view, with tiles
+    // standing in the xy plane or lying in the xz plane). Flat 2D wants it
+    // straight on.
     Scene::GetDefault()->GetCamera()->SetView(mat4(1.0f));
 
     // Entities are made with new and never deleted by their makers: the
