@@ -12,6 +12,10 @@ namespace
 
 char const string_h[] = "ruk/base/string.h";
 
+// Worked out while this file's static objects are built, which the link
+// order puts before the engine library's own.
+uint32_t const hash_before_main = ruk::Hash("123456789");
+
 } // namespace
 
 TEST(String, EmptyHoldsOnlyTheTerminator)
@@ -77,4 +81,9 @@ TEST(Hash, IsTheStandardCrc32)
     EXPECT_EQ(ruk::Hash("a"), 0xe8b7be43u);
     EXPECT_EQ(ruk::Hash("123456789"), 0xcbf43926u);
     EXPECT_EQ(ruk::Hash("The quick brown fox jumps over the lazy dog"), 0x414fa339u);
+}
+
+TEST(Hash, IsRightInAStaticConstructorOfAnotherFile)
+{
+    EXPECT_EQ(hash_before_main, 0xcbf43926u);
 }
