@@ -1,4 +1,8 @@
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <new>
 #include <thread>
 
 #include "ruk/base/assert.h"
@@ -7,6 +11,42 @@
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
+
+namespace
+{
+
+// The longest message written whole (the prefix and ": " not counted).
+size_t const max_message = 64 * 1024;
+
+// While set, any allocation through operator new ends the test program.
+std::atomic<bool> refuse_allocations{ false };
+
+} // namespace
+
+// GCC takes the replacements below for a mismatch of new and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void *operator new(size_t size)
+{
+    if (refuse_allocations)
+    {
+        fprintf(stderr, "operator new(%zu) called while allocations are refused\n", size);
+        abort();
+    }
+    if (void *block = malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *block) noexcept
+{
+    free(block);
+}
+
+void operator delete(void *block, size_t) noexcept
+{
+    free(block);
+}
 
 TEST(Log, EachLevelWritesItsPrefixAndTheMessage)
 {
@@ -18,12 +58,50 @@ TEST(Log, EachLevelWritesItsPrefixAndTheMessage)
     EXPECT_EQ(GetCapturedStderr(), "DEBUG: d\nINFO: i x\nWARN: 5\nERROR: e\n");
 }
 
-TEST(Log, LongMessagesAreWrittenWhole)
+TEST(Log, MessagesUpToTheBoundAreWrittenWhole)
 {
-    std::string text(50000, 'y');
+    std::string text(max_message, 'y');
     CaptureStderr();
     ruk::Log::Info("%s\n", text.c_str());
     EXPECT_EQ(GetCapturedStderr(), "INFO: " + text + "\n");
+}
+
+TEST(Log, LongerMessagesAreCutWithAMarker)
+{
+    struct Case
+    {
+        std::string text;
+        char const *format;
+        std::string expected; // after "WARN: "
+    };
+    std::string const full(max_message, 'a');
+    // A two-byte character across the bound goes as a whole.
+    std::string const split = std::string(max_message - 1, 'a') + "\xc3\xa9" + "z";
+    for (Case const &c : {
+             Case{ full + "b", "%s", full + "... [1 more byte cut]" },
+             Case{ full + "bc", "%s\n", full + "... [2 more bytes cut]\n" },
+             Case{ std::string(10 * max_message, 'a'), "%s\n",
+                   full + "... [" + std::to_string(9 * max_message) + " more bytes cut]\n" },
+             Case{ split, "%s\n", std::string(max_message - 1, 'a') + "... [3 more bytes cut]\n" },
+         })
+    {
+        CaptureStderr();
+        ruk::Log::Warn(c.format, c.text.c_str());
+        EXPECT_EQ(GetCapturedStderr(), "WARN: " + c.expected) << c.text.size();
+    }
+}
+
+TEST(Log, AllocatesNothing)
+{
+    std::string text(4 * max_message, 'x');
+    CaptureStderr();
+    refuse_allocations = true;
+    ruk::Log::Error("%s %d %s\n", "short", 42, text.c_str());
+    ruk::Log::Debug("%s\n", "after");
+    refuse_allocations = false;
+    std::string log = GetCapturedStderr();
+    EXPECT_EQ(log.substr(0, 20), "ERROR: short 42 xxxx");
+    EXPECT_NE(log.find(" more bytes cut]\nDEBUG: after\n"), std::string::npos);
 }
 
 TEST(LogDeathTest, AssertWithMessageEndsInItsOwnNewlinePlusOne)

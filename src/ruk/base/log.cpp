@@ -1,11 +1,11 @@
 #include "ruk/base/log.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/log_sink.h"
 #include "ruk/base/assert.h"
-#include "ruk/base/string.h"
 
 namespace ruk
 {
@@ -14,6 +14,11 @@ namespace
 {
 
 char const *const prefixes[] = { "DEBUG", "INFO", "WARN", "ERROR" };
+
+// Lines are formatted into a buffer on the stack: logging allocates
+// nothing, so it works when memory has run out and never throws. A message
+// longer than this is cut, with a marker that says how much is missing.
+constexpr int max_message_length = 64 * 1024;
 
 // Source paths arrive relative to src/ (the build maps __FILE__); the
 // extension is dropped so messages name "ticker" or "ruk/base/array".
@@ -30,9 +35,36 @@ int SourceNameLength(char const *file)
 
 void Log::Write(Level level, char const *format, va_list args)
 {
-    String message = String::VPrintf(format, args);
-    String line = String(prefixes[level]) + ": " + message;
-    WriteLogLine(line.C(), line.Count());
+    // Room for the prefix, the longest message with its newline, and the
+    // marker of a cut one.
+    char line[max_message_length + 64];
+    int const start = snprintf(line, sizeof(line), "%s: ", prefixes[level]);
+    int const length = vsnprintf(line + start, (size_t)max_message_length + 2, format, args);
+    if (length < 0)
+    {
+        static char const unformatted[] = "(a log message could not be formatted)\n";
+        memcpy(line + start, unformatted, sizeof(unformatted) - 1);
+        WriteLogLine(line, start + (int)sizeof(unformatted) - 1);
+        return;
+    }
+    size_t const format_length = strlen(format);
+    int const newline = format_length > 0 && format[format_length - 1] == '\n';
+    int const text_length = length - newline;
+    if (text_length <= max_message_length)
+    {
+        WriteLogLine(line, start + length);
+        return;
+    }
+    // Cut at a character's start, so the text stays valid UTF-8, and keep
+    // the caller's final newline.
+    int kept = max_message_length;
+    while (kept > 0 && ((unsigned char)line[start + kept] & 0xc0) == 0x80)
+        --kept;
+    int const cut = text_length - kept;
+    int const marker = snprintf(line + start + kept, sizeof(line) - (size_t)(start + kept),
+                                "... [%d more byte%s cut]%s", cut, cut == 1 ? "" : "s",
+                                newline ? "\n" : "");
+    WriteLogLine(line, start + kept + marker);
 }
 
 #define RUK_LOG_FORWARD(name, level)                                           \
@@ -61,11 +93,15 @@ void AssertFailed(char const *file, int line, char const *text)
 void AssertFailed(char const *file, int line, char const * /* text */,
                   char const *format, ...)
 {
+    // On the stack, as a failed assertion may be about memory.
+    char message[4096];
     va_list args;
     va_start(args, format);
-    String message = String::VPrintf(format, args);
+    int length = vsnprintf(message, sizeof(message), format, args);
     va_end(args);
-    Log::Error("assertion at %.*s:%d: %s\n", SourceNameLength(file), file, line, message.C());
+    if (length < 0)
+        message[0] = '\0';
+    Log::Error("assertion at %.*s:%d: %s\n", SourceNameLength(file), file, line, message);
     abort();
 }
 
