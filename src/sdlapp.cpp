@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <csignal>
 #include <cstdlib>
 
 #include "d3d9input.h"
@@ -13,6 +14,39 @@
 namespace ruk
 {
 
+namespace
+{
+
+// True while SIGHUP has SIGTERM's handler.
+bool hangup_forwarded = false;
+
+// A closed terminal (SIGHUP) ends the program as SIGTERM does: SDL has
+// just made SIGTERM its quit event, so SIGHUP gets the same handler. Left
+// alone when it is already taken or ignored (nohup).
+void HangUpLikeTerminate()
+{
+    struct sigaction hangup = {}, terminate = {};
+    if (sigaction(SIGHUP, nullptr, &hangup) != 0 || hangup.sa_handler != SIG_DFL)
+        return;
+    if (sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL
+        || terminate.sa_handler == SIG_IGN)
+        return;
+    hangup_forwarded = sigaction(SIGHUP, &terminate, nullptr) == 0;
+}
+
+// SDL_Quit gives SIGTERM back its default; SIGHUP follows.
+void RestoreHangUp()
+{
+    if (!hangup_forwarded)
+        return;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(SIGHUP, &fallback, nullptr);
+    hangup_forwarded = false;
+}
+
+} // namespace
+
 SdlApp::SdlApp(int width, int height)
 {
     // Video first and on its own: a machine without a sound device must
@@ -22,6 +56,7 @@ SdlApp::SdlApp(int width, int height)
         Log::Error("cannot initialise SDL: %s\n", SDL_GetError());
         exit(1);
     }
+    HangUpLikeTerminate();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
         Log::Warn("cannot initialise SDL audio: %s\n", SDL_GetError());
 
@@ -33,6 +68,7 @@ SdlApp::SdlApp(int width, int height)
     {
         Log::Error("cannot create rendering window: %s\n", SDL_GetError());
         SDL_Quit();
+        RestoreHangUp();
         exit(1);
     }
 
@@ -55,6 +91,7 @@ SdlApp::SdlApp(int width, int height)
 SdlApp::~SdlApp()
 {
     SDL_Quit();
+    RestoreHangUp();
 }
 
 } // namespace ruk

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,9 +80,10 @@ std::string RandomBytes(size_t count)
     return bytes;
 }
 
-// Runs program under close_window: the close request goes out delay
-// seconds after the window appears.
-ProcessResult RunClosed(std::string const &program, double delay, std::vector<std::string> env = {})
+// Runs program under close_window: the close request (or the signal, when
+// one is given) goes out delay seconds after the window appears.
+ProcessResult RunClosed(std::string const &program, double delay, std::vector<std::string> env = {},
+                        int signal_number = 0)
 {
     ProcessOptions options;
     options.set_env = env;
@@ -89,15 +91,23 @@ ProcessResult RunClosed(std::string const &program, double delay, std::vector<st
     options.timeout_seconds = 180;
     char seconds[32];
     snprintf(seconds, sizeof(seconds), "%g", delay);
+    if (signal_number)
+        return RunProcess({ RUK_CLOSE_WINDOW_BINARY, "--delay", seconds, "--signal",
+                            std::to_string(signal_number), program },
+                          options);
     return RunProcess({ RUK_CLOSE_WINDOW_BINARY, "--delay", seconds, program }, options);
 }
 
-// The show ran until the close request and then shut down cleanly.
-void ExpectClosedCleanly(ProcessResult const &result)
+// The show ran until the close request (or the signal) and then shut down
+// cleanly.
+void ExpectClosedCleanly(ProcessResult const &result, int signal_number = 0)
 {
     std::string const &log = result.output;
     EXPECT_EQ(result.exit_status, 0) << log;
-    EXPECT_TRUE(Has(log, "close_window: close request sent to window ")) << log;
+    if (signal_number)
+        EXPECT_TRUE(Has(log, "close_window: signal " + std::to_string(signal_number) + " sent")) << log;
+    else
+        EXPECT_TRUE(Has(log, "close_window: close request sent to window ")) << log;
     EXPECT_TRUE(Has(log, " frames required to quit\n")) << log;
     EXPECT_TRUE(Has(log, "close_window: program exited ")) << log;
     EXPECT_FALSE(Has(log, "entities stuck")) << log;
@@ -324,6 +334,18 @@ TEST(Faults, CloseRequestEarlyInTheShowEndsTheProgram)
         SCOPED_TRACE("close after " + std::to_string(delay) + " s");
         ProcessResult result = RunClosed(RUK_ORVANIS_BINARY, delay);
         ExpectClosedCleanly(result);
+        EXPECT_EQ(Joined(OtherErrors(result.output, "")), "") << result.output;
+    }
+}
+
+// A closed terminal, Ctrl-C and kill end the show as the close request does.
+TEST(Faults, HangUpInterruptAndTerminateEndTheShow)
+{
+    for (int signal_number : { SIGHUP, SIGINT, SIGTERM })
+    {
+        SCOPED_TRACE("signal " + std::to_string(signal_number));
+        ProcessResult result = RunClosed(RUK_ORVANIS_BINARY, 1, {}, signal_number);
+        ExpectClosedCleanly(result, signal_number);
         EXPECT_EQ(Joined(OtherErrors(result.output, "")), "") << result.output;
     }
 }

@@ -1,8 +1,9 @@
-// close_window [--delay SECONDS] PROGRAM [ARGUMENT...]
+// close_window [--delay SECONDS] [--signal NUMBER] PROGRAM [ARGUMENT...]
 //
 // Runs PROGRAM, waits for its top-level window to appear, lets it run for
 // SECONDS (default 1), then asks the window to close the way a window
-// manager does: a WM_DELETE_WINDOW client message. Reports on standard
+// manager does: a WM_DELETE_WINDOW client message. With --signal it sends
+// that signal to the program instead (a closed terminal, Ctrl-C, kill). Reports on standard
 // error when the request went out and how long the program took to exit
 // after it, and exits with the program's status (124 when it had to be
 // killed, 125 when it died of a signal, 126 when no window appeared).
@@ -111,15 +112,21 @@ int X11Error(Display *, XErrorEvent *)
 int main(int argc, char **argv)
 {
     double delay = 1;
+    int signal_number = 0;
     int first = 1;
-    if (argc > 2 && strcmp(argv[1], "--delay") == 0)
+    for (;;)
     {
-        delay = atof(argv[2]);
-        first = 3;
+        if (first + 1 < argc && strcmp(argv[first], "--delay") == 0)
+            delay = atof(argv[first + 1]);
+        else if (first + 1 < argc && strcmp(argv[first], "--signal") == 0)
+            signal_number = atoi(argv[first + 1]);
+        else
+            break;
+        first += 2;
     }
     if (first >= argc)
     {
-        fprintf(stderr, "usage: close_window [--delay SECONDS] PROGRAM [ARGUMENT...]\n");
+        fprintf(stderr, "usage: close_window [--delay SECONDS] [--signal NUMBER] PROGRAM [ARGUMENT...]\n");
         return 2;
     }
 
@@ -186,18 +193,26 @@ int main(int argc, char **argv)
         return 126;
     }
 
-    XEvent event;
-    memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = protocols_atom;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long)delete_atom;
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    if (signal_number)
+    {
+        kill(pid, signal_number);
+        fprintf(stderr, "close_window: signal %d sent to the program\n", signal_number);
+    }
+    else
+    {
+        XEvent event;
+        memset(&event, 0, sizeof event);
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols_atom;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long)delete_atom;
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+        fprintf(stderr, "close_window: close request sent to window 0x%lx\n", (unsigned long)window);
+    }
     Clock::time_point sent = Clock::now();
-    fprintf(stderr, "close_window: close request sent to window 0x%lx\n", (unsigned long)window);
 
     while (!Exited(pid, status))
     {
