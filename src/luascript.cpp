@@ -1,14 +1,15 @@
 #include "luascript.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include <cstring>
 
 #include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
 
 #include "datadir.h"
+#include "luabounds.h"
+#include "luabox.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
 #include "ruk/base/string.h"
@@ -18,20 +19,6 @@ namespace ruk
 
 namespace
 {
-
-// File reading is the only part of the loader that could ever meet another
-// thread; the lock is held for nothing but the read.
-std::mutex file_lock;
-
-void *Allocate(void *, void *block, size_t, size_t size)
-{
-    if (size == 0)
-    {
-        free(block);
-        return nullptr;
-    }
-    return realloc(block, size);
-}
 
 int Panic(lua_State *state)
 {
@@ -44,36 +31,6 @@ char const *ErrorText(lua_State *state, int index)
 {
     char const *text = lua_tostring(state, index);
     return text ? text : "Lua error object is not a string";
-}
-
-// Reads an open file to its end; false when reading failed, which is what
-// a directory opened as a file gives.
-bool ReadAll(FILE *file, String &text)
-{
-    Array<char> buffer;
-    buffer.Resize(512);
-    for (;;)
-    {
-        size_t got = fread(buffer.Data(), 1, (size_t)buffer.Count(), file);
-        if (got < 1)
-            break;
-        text += String(buffer.Data(), (int)got);
-        // Larger reads for larger files, without letting the size overflow.
-        if (buffer.Count() < (1 << 24))
-            buffer.Resize(buffer.Count() * 3 / 2);
-    }
-    return !ferror(file);
-}
-
-bool ReadCandidate(char const *path, String &text)
-{
-    std::lock_guard<std::mutex> hold(file_lock);
-    FILE *file = fopen(path, "r");
-    if (!file)
-        return false;
-    bool read = ReadAll(file, text);
-    fclose(file);
-    return read;
 }
 
 // Runs the file named by stack slot 1 of the current frame. On return the
@@ -99,20 +56,34 @@ int RunFile(lua_State *state)
 
     for (String const &candidate : CandidatePaths(name))
     {
-        String text;
-        if (!ReadCandidate(candidate.C(), text))
+        String text, reason;
+        LuaFileRead read = ReadLuaFile(candidate.C(), text, reason);
+        if (read == LuaFileRead::Absent)
             continue;
+        if (read == LuaFileRead::Unreadable)
+        {
+            Log::Error("%s\n", reason.C());
+            lua_pushstring(state, reason.C());
+            return LuaFileFailed;
+        }
 
         Log::Debug("loading Lua file %s\n", candidate.C());
-        // Named after the file so that messages say where the fault is;
-        // text only, as a damaged binary chunk can bring the interpreter down.
+        LuaRun run(state, candidate.C());
+        // Named after the file so that messages say where the fault is.
         String chunk_name = String("@") + candidate;
         int status = luaL_loadbufferx(state, text.C(), (size_t)text.Count(), chunk_name.C(), "t");
         if (status == LUA_OK)
             status = lua_pcall(state, 0, LUA_MULTRET, 0);
         if (status != LUA_OK)
         {
-            Log::Error("%s\n", ErrorText(state, -1));
+            // A stopped script has had its line; Lua's memory error names
+            // no place of its own.
+            if (LuaRun::Stopped())
+                ;
+            else if (status == LUA_ERRMEM)
+                Log::Error("%s: %s\n", candidate.C(), ErrorText(state, -1));
+            else
+                Log::Error("%s\n", ErrorText(state, -1));
             return LuaFileFailed;
         }
         lua_settop(state, base);
@@ -157,9 +128,13 @@ int LogFromLua(lua_State *state)
 }
 
 // A Lua frame of its own for ExecLuaFile, so the name is slot 1 whatever
-// the state's stack holds, and nothing escapes unprotected.
+// the state's stack holds, and nothing escapes unprotected. The name comes
+// as a pointer: turning it into a Lua string allocates, and that may fail.
 int ExecFrame(lua_State *state)
 {
+    char const *name = static_cast<char const *>(lua_touserdata(state, 1));
+    lua_settop(state, 0);
+    lua_pushstring(state, name);
     lua_pushinteger(state, LuaDoFile(state));
     return 1;
 }
@@ -167,7 +142,7 @@ int ExecFrame(lua_State *state)
 class Interpreter
 {
 public:
-    Interpreter() : m_state(lua_newstate(Allocate, nullptr))
+    Interpreter() : m_state(NewBoundedLuaState())
     {
         ASSERT(m_state, "cannot create the Lua state");
         lua_atpanic(m_state, Panic);
@@ -188,6 +163,7 @@ public:
 
         lua_pushcfunction(m_state, DoFileFromLua);
         lua_setglobal(m_state, "dofile");
+        BoxLuaLibraries(m_state);
 
         static luaL_Reg const engine[] = { { "log", LogFromLua }, { nullptr, nullptr } };
         luaL_newlib(m_state, engine);
@@ -234,7 +210,7 @@ bool ExecLuaFile(char const *name)
     lua_State *state = LuaState();
     int const top = lua_gettop(state);
     lua_pushcfunction(state, ExecFrame);
-    lua_pushstring(state, name);
+    lua_pushlightuserdata(state, const_cast<char *>(name));
     int status = LuaFileFailed;
     if (lua_pcall(state, 1, 1, 0) == LUA_OK)
         status = (int)lua_tointeger(state, -1);

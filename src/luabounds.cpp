@@ -1,0 +1,268 @@
+#include "luabounds.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include "ruk/base/array.h"
+#include "ruk/base/assert.h"
+#include "ruk/base/log.h"
+
+namespace ruk
+{
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+LuaLimits limits;
+
+// What the interpreter holds now, in bytes.
+size_t memory_used = 0;
+
+// Lua's allocator contract: size 0 frees, anything else is realloc.
+void *Allocate(void *, void *block, size_t old_size, size_t size)
+{
+    // Without a block, old_size tells the kind of object, not a size.
+    size_t const held = block ? old_size : 0;
+    if (size == 0)
+    {
+        free(block);
+        memory_used -= held;
+        return nullptr;
+    }
+    if (size > held && (size > limits.memory_bytes || memory_used - held > limits.memory_bytes - size))
+        return nullptr;
+    void *moved = realloc(block, size);
+    if (!moved)
+        // Lua counts on shrinking never failing; the old block still serves.
+        return size <= held ? block : nullptr;
+    memory_used = memory_used - held + size;
+    return moved;
+}
+
+// Often enough to stop within a millisecond, rarely enough to cost nothing.
+int const hook_instructions = 10000;
+auto const stop_check_interval = std::chrono::milliseconds(50);
+
+struct Budget
+{
+    int depth = 0;
+    bool stopped = false;
+    Clock::time_point deadline;
+    Clock::time_point next_check;
+    char const *file = nullptr; // the innermost file being run
+    char reason[128] = "";
+};
+
+Budget budget;
+bool (*stop_check)() = nullptr;
+
+void Stop(lua_State *state, lua_Debug *where, bool closing)
+{
+    budget.stopped = true;
+    if (closing)
+        snprintf(budget.reason, sizeof(budget.reason), "Lua script stopped: the program is closing");
+    else
+        snprintf(budget.reason, sizeof(budget.reason), "Lua script stopped: still running after %g s",
+                 limits.seconds);
+
+    // Where it was: the file and line of the code running now, or the file
+    // whose code built it (load() of a string).
+    char const *file = budget.file ? budget.file : "?";
+    int line = -1;
+    if (lua_getinfo(state, "Sl", where) && where->source[0] == '@')
+    {
+        file = where->source + 1;
+        line = where->currentline;
+    }
+    char at[16] = "";
+    if (line > 0)
+        snprintf(at, sizeof(at), ":%d", line);
+    if (closing)
+        Log::Warn("%s%s: %s\n", file, at, budget.reason);
+    else
+        Log::Error("%s%s: %s\n", file, at, budget.reason);
+}
+
+void Hook(lua_State *state, lua_Debug *where)
+{
+    if (budget.depth == 0)
+        return;
+    if (!budget.stopped)
+    {
+        Clock::time_point const now = Clock::now();
+        if (now >= budget.deadline)
+        {
+            Stop(state, where, false);
+        }
+        else if (stop_check && now >= budget.next_check)
+        {
+            budget.next_check = now + stop_check_interval;
+            if (!stop_check())
+                return;
+            Stop(state, where, true);
+        }
+        else
+        {
+            return;
+        }
+    }
+    // From now on every instruction of every thread fails at once, so a
+    // pcall in the script catches the error only to meet it again.
+    lua_sethook(state, Hook, LUA_MASKCOUNT, 1);
+    lua_pushstring(state, budget.reason);
+    lua_error(state);
+}
+
+// Files are read one at a time, whichever thread asks.
+std::mutex file_lock;
+
+// Reads to the end with growing reads (512 bytes, then 3/2 each time),
+// never past the limit: the file may grow while it is read.
+LuaFileRead ReadAll(int file, char const *path, String &text, String &reason)
+{
+    Array<char> buffer;
+    buffer.Resize(512);
+    size_t total = 0;
+    for (;;)
+    {
+        ssize_t got = read(file, buffer.Data(), (size_t)buffer.Count());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            reason = String::Printf("could not read Lua file %s: %s", path, strerror(errno));
+            return LuaFileRead::Unreadable;
+        }
+        if (got == 0)
+            return LuaFileRead::Read;
+        total += (size_t)got;
+        if (total > limits.file_bytes)
+            break;
+        text += String(buffer.Data(), (int)got);
+        if (buffer.Count() < (1 << 24))
+            buffer.Resize(buffer.Count() * 3 / 2);
+    }
+    reason = String::Printf("Lua file %s is larger than %zu bytes, the most a script may have", path,
+                            limits.file_bytes);
+    return LuaFileRead::Unreadable;
+}
+
+// A descriptor for reading, or -1 unless path is a regular file. Opened
+// without blocking, as opening a pipe would wait for a writer.
+int OpenRegular(char const *path)
+{
+    int file = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return -1;
+    struct stat info;
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        close(file);
+        return -1;
+    }
+    return file;
+}
+
+} // namespace
+
+lua_State *NewBoundedLuaState()
+{
+    lua_State *state = lua_newstate(Allocate, nullptr);
+    // Threads inherit the hook of the thread that creates them, so every
+    // coroutine of the script carries it too.
+    if (state)
+        lua_sethook(state, Hook, LUA_MASKCOUNT, hook_instructions);
+    return state;
+}
+
+LuaLimits const &GetLuaLimits()
+{
+    return limits;
+}
+
+void SetLuaLimits(LuaLimits const &new_limits)
+{
+    ASSERT(new_limits.seconds > 0 && new_limits.memory_bytes > 0 && new_limits.file_bytes > 0);
+    limits = new_limits;
+}
+
+void SetLuaStopCheck(bool (*closing)())
+{
+    stop_check = closing;
+}
+
+LuaRun::LuaRun(lua_State *state, char const *file) : m_outer_file(budget.file)
+{
+    budget.file = file;
+    if (budget.depth++ > 0)
+        return;
+    budget.stopped = false;
+    Clock::time_point const now = Clock::now();
+    budget.deadline = now + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(limits.seconds));
+    budget.next_check = now;
+    // A stop leaves the thread's hook on every instruction.
+    lua_sethook(state, Hook, LUA_MASKCOUNT, hook_instructions);
+}
+
+LuaRun::~LuaRun()
+{
+    budget.file = m_outer_file;
+    --budget.depth;
+}
+
+bool LuaRun::Stopped()
+{
+    return budget.stopped;
+}
+
+bool IsRegularFile(char const *path)
+{
+    int file = OpenRegular(path);
+    if (file < 0)
+        return false;
+    close(file);
+    return true;
+}
+
+LuaFileRead ReadLuaFile(char const *path, String &text, String &reason)
+{
+    std::lock_guard<std::mutex> hold(file_lock);
+    int file = OpenRegular(path);
+    if (file < 0)
+        return LuaFileRead::Absent;
+    struct stat info;
+    LuaFileRead result;
+    if (fstat(file, &info) != 0)
+    {
+        reason = String::Printf("could not read Lua file %s: %s", path, strerror(errno));
+        result = LuaFileRead::Unreadable;
+    }
+    else if ((uint64_t)info.st_size > limits.file_bytes)
+    {
+        reason = String::Printf("Lua file %s is %lld bytes, more than the %zu a script may have", path,
+                                (long long)info.st_size, limits.file_bytes);
+        result = LuaFileRead::Unreadable;
+    }
+    else
+    {
+        result = ReadAll(file, path, text, reason);
+    }
+    close(file);
+    return result;
+}
+
+} // namespace ruk
