@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <chrono>
 
+#include "luabounds.h"
 #include "luascript.h"
 #include "platform/memory.h"
 #include "sdlapp.h"
@@ -17,6 +18,13 @@ namespace
 // When the last frame was presented (steady clock seconds).
 double last_present = 0.0;
 
+// A window close request or SIGTERM (both SDL quit events, left in the
+// queue for the input entity) ends the start-up script early.
+bool Closing()
+{
+    return SDL_QuitRequested() || Ticker::IsQuitting();
+}
+
 // Before the window and the driver allocate anything.
 SdlApp *NewSdlApp(int width, int height)
 {
@@ -29,7 +37,9 @@ SdlApp *NewSdlApp(int width, int height)
 Application::Application(int width, int height) : m_data(NewSdlApp(width, height))
 {
     // Optional: without the script the program runs the same.
+    SetLuaStopCheck(Closing);
     ExecLuaFile("lua/init.lua");
+    SetLuaStopCheck(nullptr);
 }
 
 Application::~Application()

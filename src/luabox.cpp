@@ -140,8 +140,12 @@ int SearchPath(lua_State *state)
         name = luaL_gsub(state, name, separator, replacement);
     luaL_Buffer tried;
     luaL_buffinit(state, &tried);
-    for (char const *start = path; *start;)
+    for (char const *start = path;;)
     {
+        while (*start == ';')
+            ++start;
+        if (!*start)
+            break;
         char const *end = strchr(start, ';');
         size_t length = end ? (size_t)(end - start) : strlen(start);
         lua_pushlstring(state, start, length);
@@ -153,8 +157,6 @@ int SearchPath(lua_State *state)
         lua_remove(state, -2);
         luaL_addvalue(&tried);
         start += length;
-        if (*start)
-            ++start;
     }
     luaL_pushresult(&tried);
     lua_pushnil(state);

@@ -1,7 +1,6 @@
 #include "luascript.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -78,11 +77,9 @@ int RunFile(lua_State *state)
         {
             // A stopped script has had its line; Lua's memory error names
             // no place of its own.
-            if (LuaRun::Stopped())
-                ;
-            else if (status == LUA_ERRMEM)
+            if (status == LUA_ERRMEM && !LuaRun::Stopped())
                 Log::Error("%s: %s\n", candidate.C(), ErrorText(state, -1));
-            else
+            else if (!LuaRun::Stopped())
                 Log::Error("%s\n", ErrorText(state, -1));
             return LuaFileFailed;
         }

@@ -16,7 +16,10 @@ enum LuaFileStatus
 // The one interpreter of the process, created before main() with the
 // base, package, coroutine, table, string, bit32, math and debug
 // libraries (no io, no os) and with "dofile" looking files up in the data
-// directories. Main thread only.
+// directories. Scripts run in bounds (luabounds.h, luabox.h): text only,
+// no native code, 5 s and 256 MiB. Main thread only.
+//
+//     ExecLuaFile("lua/init.lua"); // logs what went wrong, if anything
 lua_State *LuaState();
 
 // Runs the file named by the only value on the stack, tried in every data

@@ -141,6 +141,12 @@ enum class Damage
     RandomBytes,
     LuaSyntaxError,
     LuaRunTimeError,
+    // Hostile start-up scripts.
+    LuaEndless,
+    LuaNativeCode,
+    LuaBinaryChunk,
+    LuaGrowing,
+    LuaFinalizer,
 };
 
 struct FileFault
@@ -169,6 +175,21 @@ void Break(FileFault const &fault)
     case Damage::LuaSyntaxError: WriteFile(path, "ruk.log('before')\nlocal x = = 1\n"); break;
     case Damage::LuaRunTimeError:
         WriteFile(path, "ruk.log('before the error')\nlocal t = nil\nt.field = 1\n");
+        break;
+    case Damage::LuaEndless: WriteFile(path, "while true do pcall(function() while true do end end) end\n"); break;
+    case Damage::LuaNativeCode:
+        WriteFile(path, "(os or package.loadlib('liblua5.2.so.0', 'luaopen_os')()).exit(7)\n");
+        break;
+    case Damage::LuaBinaryChunk:
+        // One instruction's constant index changed.
+        WriteFile(path, "local d = string.dump(function(a) return a + 1 end)\n"
+                        "assert(load(d:sub(1, 40) .. '\\255' .. d:sub(42)))()\n");
+        break;
+    case Damage::LuaFinalizer:
+        WriteFile(path, "local keep = setmetatable({}, { __gc = function() while true do end end })\n");
+        break;
+    case Damage::LuaGrowing:
+        WriteFile(path, "local t = {}\nfor i = 1, 1e9 do t[i] = i end\n");
         break;
     }
 }
@@ -199,6 +220,13 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
         // Lua shortens long chunk names at the front.
         { "lua/init.lua", Damage::LuaSyntaxError, "ERROR: ", "init.lua:2: unexpected symbol near '='", 2 },
         { "lua/init.lua", Damage::LuaRunTimeError, "ERROR: ", "init.lua:3: attempt to index local 't'", 2 },
+        // Stopped after its five seconds; the show then starts.
+        { "lua/init.lua", Damage::LuaEndless, "ERROR: ", "init.lua:1: Lua script stopped: still running after 5 s", 7 },
+        { "lua/init.lua", Damage::LuaNativeCode, "ERROR: ", "init.lua:1: attempt to call field 'loadlib' (a nil value)", 2 },
+        { "lua/init.lua", Damage::LuaBinaryChunk, "ERROR: ", "init.lua:2: attempt to load a binary chunk (mode is 't')", 2 },
+        { "lua/init.lua", Damage::LuaGrowing, "ERROR: ", "init.lua: not enough memory", 3 },
+        // Refused: Lua would run it with hooks off, at exit.
+        { "lua/init.lua", Damage::LuaFinalizer, "ERROR: ", "init.lua:1: finalizers (__gc) are not available to scripts", 2 },
     };
     for (FileFault const &fault : faults)
     {
@@ -334,6 +362,22 @@ TEST(Faults, CloseRequestEarlyInTheShowEndsTheProgram)
         SCOPED_TRACE("close after " + std::to_string(delay) + " s");
         ProcessResult result = RunClosed(RUK_ORVANIS_BINARY, delay);
         ExpectClosedCleanly(result);
+        EXPECT_EQ(Joined(OtherErrors(result.output, "")), "") << result.output;
+    }
+}
+
+// A close request or a signal while the start-up script still runs ends the
+// program at once, the usual way.
+TEST(Faults, ClosingDuringAnEndlessStartUpScriptEndsTheProgram)
+{
+    for (int signal_number : { 0, SIGTERM, SIGINT, SIGHUP })
+    {
+        SCOPED_TRACE("signal " + std::to_string(signal_number));
+        ResetFaultTree();
+        WriteFile(fault_tree + "demo/lua/init.lua", "ruk.log('looping')\nwhile true do end\n");
+        ProcessResult result = RunClosed(RUK_FAULT_TREE_BINARY, 1, {}, signal_number);
+        ExpectClosedCleanly(result, signal_number);
+        EXPECT_TRUE(Has(result.output, "init.lua:2: Lua script stopped: the program is closing\n")) << result.output;
         EXPECT_EQ(Joined(OtherErrors(result.output, "")), "") << result.output;
     }
 }

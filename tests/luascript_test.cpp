@@ -282,7 +282,7 @@ TEST_F(LuaScript, LoadfileAndRequireReadTextFiles)
           "ruk.log(require('mod'), package.loaded.mod)\n"
           "ruk.log(loadfile('" + m_first + "lua/mod.lua')('x'))\n"
           "ruk.log(loadfile('" + m_first + "lua/mod.lua', 't', {})('y'))\n"
-          "ruk.log(package.searchpath('a.b', 'one/?.x;two/?.y'))\n"
+          "ruk.log(package.searchpath('a.b', ';one/?.x;;two/?.y;'))\n"
           "ruk.log(pcall(require, 'absent'))\n");
     std::string log = Exec("lua/init.lua", true);
     EXPECT_TRUE(Contains(log, "INFO: module mod\tmodule mod\n"));
