@@ -160,6 +160,8 @@ struct FileFault
     // How long the show runs before the close request: past the music's
     // start at 9.5 s when the fault is in the music.
     double seconds;
+    // Sent instead of the close request, when not 0.
+    int signal_number = 0;
 };
 
 void Break(FileFault const &fault)
@@ -222,6 +224,11 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
         { "lua/init.lua", Damage::LuaRunTimeError, "ERROR: ", "init.lua:3: attempt to index local 't'", 2 },
         // Stopped after its five seconds; the show then starts.
         { "lua/init.lua", Damage::LuaEndless, "ERROR: ", "init.lua:1: Lua script stopped: still running after 5 s", 7 },
+        // Closed while it runs: it stops at once, and so does the program.
+        { "lua/init.lua", Damage::LuaEndless, "", "", 1 },
+        { "lua/init.lua", Damage::LuaEndless, "", "", 1, SIGTERM },
+        { "lua/init.lua", Damage::LuaEndless, "", "", 1, SIGINT },
+        { "lua/init.lua", Damage::LuaEndless, "", "", 1, SIGHUP },
         { "lua/init.lua", Damage::LuaNativeCode, "ERROR: ", "init.lua:1: attempt to call field 'loadlib' (a nil value)", 2 },
         { "lua/init.lua", Damage::LuaBinaryChunk, "ERROR: ", "init.lua:2: attempt to load a binary chunk (mode is 't')", 2 },
         { "lua/init.lua", Damage::LuaGrowing, "ERROR: ", "init.lua: not enough memory", 3 },
@@ -230,11 +237,12 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
     };
     for (FileFault const &fault : faults)
     {
-        SCOPED_TRACE(std::string(fault.file) + ", damage " + std::to_string((int)fault.damage));
+        SCOPED_TRACE(std::string(fault.file) + ", damage " + std::to_string((int)fault.damage) + ", signal "
+                     + std::to_string(fault.signal_number));
         ResetFaultTree();
         Break(fault);
-        ProcessResult result = RunClosed(RUK_FAULT_TREE_BINARY, fault.seconds);
-        ExpectClosedCleanly(result);
+        ProcessResult result = RunClosed(RUK_FAULT_TREE_BINARY, fault.seconds, {}, fault.signal_number);
+        ExpectClosedCleanly(result, fault.signal_number);
         std::vector<std::string> errors = OtherErrors(result.output, "");
         if (!*fault.error)
         {
@@ -245,6 +253,11 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
             ASSERT_EQ(errors.size(), 1u) << result.output;
             EXPECT_EQ(errors[0].rfind(fault.error, 0), 0u) << result.output;
             EXPECT_TRUE(Has(errors[0], fault.detail)) << result.output;
+        }
+        if (fault.damage == Damage::LuaEndless && fault.seconds < 5)
+        {
+            EXPECT_TRUE(Has(result.output, "init.lua:1: Lua script stopped: the program is closing\n"))
+                << result.output;
         }
         if (fault.damage == Damage::LuaRunTimeError)
         {
@@ -362,22 +375,6 @@ TEST(Faults, CloseRequestEarlyInTheShowEndsTheProgram)
         SCOPED_TRACE("close after " + std::to_string(delay) + " s");
         ProcessResult result = RunClosed(RUK_ORVANIS_BINARY, delay);
         ExpectClosedCleanly(result);
-        EXPECT_EQ(Joined(OtherErrors(result.output, "")), "") << result.output;
-    }
-}
-
-// A close request or a signal while the start-up script still runs ends the
-// program at once, the usual way.
-TEST(Faults, ClosingDuringAnEndlessStartUpScriptEndsTheProgram)
-{
-    for (int signal_number : { 0, SIGTERM, SIGINT, SIGHUP })
-    {
-        SCOPED_TRACE("signal " + std::to_string(signal_number));
-        ResetFaultTree();
-        WriteFile(fault_tree + "demo/lua/init.lua", "ruk.log('looping')\nwhile true do end\n");
-        ProcessResult result = RunClosed(RUK_FAULT_TREE_BINARY, 1, {}, signal_number);
-        ExpectClosedCleanly(result, signal_number);
-        EXPECT_TRUE(Has(result.output, "init.lua:2: Lua script stopped: the program is closing\n")) << result.output;
         EXPECT_EQ(Joined(OtherErrors(result.output, "")), "") << result.output;
     }
 }
