@@ -69,6 +69,8 @@ struct Budget
 Budget budget;
 bool (*stop_check)() = nullptr;
 
+// where: the running function, or null for the Lua function that called
+// the running C function.
 void Stop(lua_State *state, lua_Debug *where, bool closing)
 {
     budget.stopped = true;
@@ -80,9 +82,12 @@ void Stop(lua_State *state, lua_Debug *where, bool closing)
 
     // Where it was: the file and line of the code running now, or the file
     // whose code built it (load() of a string).
+    lua_Debug caller;
+    if (!where && lua_getstack(state, 1, &caller))
+        where = &caller;
     char const *file = budget.file ? budget.file : "?";
     int line = -1;
-    if (lua_getinfo(state, "Sl", where) && where->source[0] == '@')
+    if (where && lua_getinfo(state, "Sl", where) && where->source[0] == '@')
     {
         file = where->source + 1;
         line = where->currentline;
@@ -96,34 +101,43 @@ void Stop(lua_State *state, lua_Debug *where, bool closing)
         Log::Error("%s%s: %s\n", file, at, budget.reason);
 }
 
-void Hook(lua_State *state, lua_Debug *where)
+// Whether the running script must stop now; decided once a run.
+bool MustStop(lua_State *state, lua_Debug *where)
 {
     if (budget.depth == 0)
-        return;
-    if (!budget.stopped)
+        return false;
+    if (budget.stopped)
+        return true;
+    Clock::time_point const now = Clock::now();
+    bool closing = false;
+    if (now < budget.deadline)
     {
-        Clock::time_point const now = Clock::now();
-        if (now >= budget.deadline)
-        {
-            Stop(state, where, false);
-        }
-        else if (stop_check && now >= budget.next_check)
-        {
-            budget.next_check = now + stop_check_interval;
-            if (!stop_check())
-                return;
-            Stop(state, where, true);
-        }
-        else
-        {
-            return;
-        }
+        if (!stop_check || now < budget.next_check)
+            return false;
+        budget.next_check = now + stop_check_interval;
+        if (!stop_check())
+            return false;
+        closing = true;
     }
-    // From now on every instruction of every thread fails at once, so a
-    // pcall in the script catches the error only to meet it again.
+    Stop(state, where, closing);
+    return true;
+}
+
+void Hook(lua_State *state, lua_Debug *where);
+
+// From now on every instruction of every thread fails at once, so a pcall
+// in the script catches the error only to meet it again.
+int RaiseStop(lua_State *state)
+{
     lua_sethook(state, Hook, LUA_MASKCOUNT, 1);
     lua_pushstring(state, budget.reason);
-    lua_error(state);
+    return lua_error(state);
+}
+
+void Hook(lua_State *state, lua_Debug *where)
+{
+    if (MustStop(state, where))
+        RaiseStop(state);
 }
 
 // Files are read one at a time, whichever thread asks.
@@ -186,6 +200,12 @@ lua_State *NewBoundedLuaState()
     if (state)
         lua_sethook(state, Hook, LUA_MASKCOUNT, hook_instructions);
     return state;
+}
+
+void LuaCheckBudget(lua_State *state)
+{
+    if (MustStop(state, nullptr))
+        RaiseStop(state);
 }
 
 LuaLimits const &GetLuaLimits()

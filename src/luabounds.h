@@ -58,6 +58,11 @@ private:
     char const *m_outer_file;
 };
 
+// For C functions that may run long: raises the error that stops the
+// script once the time budget is spent or the program is closing. Cheap
+// enough for every few thousand steps.
+void LuaCheckBudget(lua_State *state);
+
 // Reads a whole regular file of at most the file limit. Devices, pipes and
 // directories count as absent: reading them could block or never end.
 enum class LuaFileRead

@@ -7,6 +7,7 @@
 #include <lualib.h>
 
 #include "luabounds.h"
+#include "luapatterns.h"
 #include "ruk/base/string.h"
 
 namespace ruk
@@ -303,6 +304,10 @@ void BoxLuaLibraries(lua_State *state)
         lua_rawseti(state, -2, i);
     }
     lua_pop(state, 2);
+
+    lua_getglobal(state, LUA_STRLIBNAME);
+    ReplaceLuaPatternFunctions(state);
+    lua_pop(state, 1);
 
     lua_getglobal(state, LUA_DBLIBNAME);
     for (char const *name : { "sethook", "setlocal", "setupvalue", "upvaluejoin", "setuservalue",

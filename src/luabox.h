@@ -18,6 +18,7 @@ namespace ruk
 //   gone), so io and os stay out of reach;
 // - files are read only when they are regular files of a bounded size
 //   (a pipe or device could block or never end);
+// - string.find, match, gmatch and gsub are stoppable (luapatterns.h);
 // - xpcall's message handler is skipped for the error that stops a script
 //   (Lua calls it with hooks off, where nothing could stop it);
 // - setmetatable refuses finalizers: Lua runs them with hooks off, so no

@@ -365,6 +365,15 @@ TEST_F(LuaScript, EndlessScriptsAreStoppedInTime)
              Case{ "dofile", "dofile('lua/loop.lua')\nruk.log('not after the loop')\n", "loop.lua:2" },
              Case{ "sort", "local t = {}\nfor i = 1, 100 do t[i] = i end\n"
                            "table.sort(t, function(a, b) while true do end end)\n", "init.lua:3" },
+             // Inside one call of a pattern function, which backtracks.
+             Case{ "find", "string.find(string.rep('a', 30), string.rep('a*', 30) .. 'b')\n", "init.lua:1" },
+             Case{ "match", "local s = string.rep('a', 30)\nlocal m = s:match(string.rep('.-', 30) .. 'b')\n",
+                   "init.lua:2" },
+             Case{ "gmatch", "for x in string.gmatch(string.rep('a', 40), string.rep('a?', 40) .. 'b') do end\n",
+                   "init.lua:1" },
+             Case{ "gsub", "string.gsub(string.rep('a', 30), string.rep('a-', 30) .. 'b', '')\n", "init.lua:1" },
+             Case{ "plain find", "local s = string.rep('a', 1e6)\nstring.find(s, s:sub(5e5) .. 'b', 1, true)\n",
+                   "init.lua:2" },
          })
     {
         SCOPED_TRACE(c.what);
