@@ -42,7 +42,8 @@ void *Allocate(void *, void *block, size_t old_size, size_t size)
         memory_used -= held;
         return nullptr;
     }
-    if (size > held && (size > limits.memory_bytes || memory_used - held > limits.memory_bytes - size))
+    if (size > held &&
+        (size > limits.memory_bytes || memory_used - held > limits.memory_bytes - size))
         return nullptr;
     void *moved = realloc(block, size);
     if (!moved)
@@ -75,10 +76,11 @@ void Stop(lua_State *state, lua_Debug *where, bool closing)
 {
     budget.stopped = true;
     if (closing)
-        snprintf(budget.reason, sizeof(budget.reason), "Lua script stopped: the program is closing");
+        snprintf(budget.reason, sizeof(budget.reason),
+                 "Lua script stopped: the program is closing");
     else
-        snprintf(budget.reason, sizeof(budget.reason), "Lua script stopped: still running after %g s",
-                 limits.seconds);
+        snprintf(budget.reason, sizeof(budget.reason),
+                 "Lua script stopped: still running after %g s", limits.seconds);
 
     // Where it was: the file and line of the code running now, or the file
     // whose code built it (load() of a string).
@@ -169,8 +171,8 @@ LuaFileRead ReadAll(int file, char const *path, String &text, String &reason)
         if (buffer.Count() < (1 << 24))
             buffer.Resize(buffer.Count() * 3 / 2);
     }
-    reason = String::Printf("Lua file %s is larger than %zu bytes, the most a script may have", path,
-                            limits.file_bytes);
+    reason = String::Printf("Lua file %s is larger than %zu bytes, the most a script may have",
+                            path, limits.file_bytes);
     return LuaFileRead::Unreadable;
 }
 
@@ -273,8 +275,8 @@ LuaFileRead ReadLuaFile(char const *path, String &text, String &reason)
     }
     else if ((uint64_t)info.st_size > limits.file_bytes)
     {
-        reason = String::Printf("Lua file %s is %lld bytes, more than the %zu a script may have", path,
-                                (long long)info.st_size, limits.file_bytes);
+        reason = String::Printf("Lua file %s is %lld bytes, more than the %zu a script may have",
+                                path, (long long)info.st_size, limits.file_bytes);
         result = LuaFileRead::Unreadable;
     }
     else

@@ -98,7 +98,8 @@ char const *ClassEnd(Match &m, char const *p)
                 ++p;
         } while (*p != ']');
         return p + 1;
-    default: return p;
+    default:
+        return p;
     }
 }
 
@@ -107,18 +108,41 @@ bool MatchClass(int c, int class_letter)
     bool result;
     switch (tolower(class_letter))
     {
-    case 'a': result = isalpha(c); break;
-    case 'c': result = iscntrl(c); break;
-    case 'd': result = isdigit(c); break;
-    case 'g': result = isgraph(c); break;
-    case 'l': result = islower(c); break;
-    case 'p': result = ispunct(c); break;
-    case 's': result = isspace(c); break;
-    case 'u': result = isupper(c); break;
-    case 'w': result = isalnum(c); break;
-    case 'x': result = isxdigit(c); break;
-    case 'z': result = c == 0; break;
-    default: return class_letter == c;
+    case 'a':
+        result = isalpha(c);
+        break;
+    case 'c':
+        result = iscntrl(c);
+        break;
+    case 'd':
+        result = isdigit(c);
+        break;
+    case 'g':
+        result = isgraph(c);
+        break;
+    case 'l':
+        result = islower(c);
+        break;
+    case 'p':
+        result = ispunct(c);
+        break;
+    case 's':
+        result = isspace(c);
+        break;
+    case 'u':
+        result = isupper(c);
+        break;
+    case 'w':
+        result = isalnum(c);
+        break;
+    case 'x':
+        result = isxdigit(c);
+        break;
+    case 'z':
+        result = c == 0;
+        break;
+    default:
+        return class_letter == c;
     }
     return isupper(class_letter) ? !result : result;
 }
@@ -161,10 +185,14 @@ bool SingleMatch(Match &m, char const *s, char const *p, char const *class_end)
     int const c = Byte(s);
     switch (*p)
     {
-    case '.': return true;
-    case escape: return MatchClass(c, Byte(p + 1));
-    case '[': return MatchSet(c, p, class_end - 1);
-    default: return Byte(p) == c;
+    case '.':
+        return true;
+    case escape:
+        return MatchClass(c, Byte(p + 1));
+    case '[':
+        return MatchSet(c, p, class_end - 1);
+    default:
+        return Byte(p) == c;
     }
 }
 
@@ -275,7 +303,9 @@ char const *DoMatch(Match &m, char const *s, char const *p)
             else
                 s = StartCapture(m, s, p + 1, capture_unfinished);
             break;
-        case ')': s = EndCapture(m, s, p + 1); break;
+        case ')':
+            s = EndCapture(m, s, p + 1);
+            break;
         case '$':
             if (p + 1 != m.pattern_end)
             {
@@ -312,8 +342,16 @@ char const *DoMatch(Match &m, char const *s, char const *p)
                 s = nullptr;
                 break;
             }
-            case '0': case '1': case '2': case '3': case '4':
-            case '5': case '6': case '7': case '8': case '9':
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
                 s = MatchCapture(m, s, Byte(p + 1));
                 if (s)
                 {
@@ -321,10 +359,14 @@ char const *DoMatch(Match &m, char const *s, char const *p)
                     continue;
                 }
                 break;
-            default: plain = true; break;
+            default:
+                plain = true;
+                break;
             }
             break;
-        default: plain = true; break;
+        default:
+            plain = true;
+            break;
         }
         if (!plain)
             break;
@@ -474,7 +516,8 @@ int FindOrMatch(lua_State *state, bool find)
     }
     if (find && (lua_toboolean(state, 4) || !HasSpecials(pattern, pattern_length)))
     {
-        char const *at = FindPlain(state, subject + init - 1, length - init + 1, pattern, pattern_length);
+        char const *at =
+            FindPlain(state, subject + init - 1, length - init + 1, pattern, pattern_length);
         if (at)
         {
             lua_pushinteger(state, at - subject + 1);
@@ -627,7 +670,8 @@ int GSub(lua_State *state)
     int const type = lua_type(state, 3);
     size_t const most = (size_t)luaL_optinteger(state, 4, (lua_Integer)length + 1);
     luaL_argcheck(state,
-                  type == LUA_TNUMBER || type == LUA_TSTRING || type == LUA_TFUNCTION || type == LUA_TTABLE,
+                  type == LUA_TNUMBER || type == LUA_TSTRING || type == LUA_TFUNCTION ||
+                      type == LUA_TTABLE,
                   3, "string/function/table expected");
     bool const anchor = *pattern == '^';
     if (anchor)
@@ -670,8 +714,8 @@ int GSub(lua_State *state)
 void ReplaceLuaPatternFunctions(lua_State *state)
 {
     static luaL_Reg const functions[] = {
-        { "find", Find }, { "match", MatchFunction }, { "gmatch", GMatch }, { "gsub", GSub },
-        { nullptr, nullptr },
+        { "find", Find }, { "match", MatchFunction }, { "gmatch", GMatch },
+        { "gsub", GSub }, { nullptr, nullptr },
     };
     luaL_setfuncs(state, functions, 0);
 }
