@@ -1,26 +1,43 @@
 #!/usr/bin/python3
 """Render the glyph atlas of the Orvanis text-art pass.
 
-The atlas is 256 x 512 pixels: 9 columns of rising ink coverage by 8 rows of
-variants.  The glyph pass picks the column from how far a cell's colour lies
-between its two nearest palette colours and the row at random, and reads the
-red channel as the weight of the second colour.  So column 0 is blank, column
-8 is nearly solid, and the 8 glyphs of one column have about the same
-coverage, or a cell would flicker in brightness as its variant changes.
+The atlas is 256 x 512 pixels: 9 columns by 8 rows of variants.  The glyph
+pass finds a cell's nearest palette colour (best, at squared distance b) and
+the second nearest (at squared distance d >= b), takes the column
+floor(9 s) with s = 2 b / (b + d), a row at random, and draws
+mix(best, second, red channel of the atlas).  So the ink coverage of a glyph
+is the weight of the second colour it draws.
+
+For a colour on the segment between the two palette colours at weight w of
+the second one (w <= 1/2, since the best is the nearer), b = (w L)^2 and
+d = ((1 - w) L)^2, hence s = 2 w^2 / (w^2 + (1 - w)^2).  Inverted:
+
+    w(s) = (sqrt(2 s - s^2) - s) / (2 (1 - s)),   w(1) = 1/2
+
+Column c therefore receives the weights w(c/9) .. w((c+1)/9) and draws them
+all with the coverage of the middle of that range, which keeps every cell
+within half a column of its tone: 0.098 for column 0 up to 0.486 for
+column 8.  The 8 variants of a column have that coverage within a few
+thousandths, or a cell would flicker in brightness as its variant changes,
+and their ink is centred in the cell, or it would jump up and down.
+
+Glyph shapes come from DejaVu Sans Mono Bold through FreeType (PIL's
+ImageFont).  Each candidate is drawn at the size, stroke and upward
+stretch that come nearest the column's coverage, and then its strokes are grown or thinned by
+a fraction of a texel (a threshold on a slightly blurred drawing, found by
+bisection) until the coverage is the column's to within 0.001.
 
 Texture row 0 is the top of the PNG and the pass reads a cell's top at the
 top of its band, so glyphs are drawn upright.  Column c owns the texels whose
 centre falls in [c, c + 1) ninths of the width (a column is 28.44 texels).
-
-Coverage is reached by choosing, for each candidate glyph, the font size and
-stroke width that come nearest the column's target, and by cutting the glyph
-out of a solid block (reverse video) for the columns above one half.
 """
 
 import argparse
+import math
 import sys
 
-from PIL import Image, ImageDraw, ImageFont
+import numpy
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 WIDTH, HEIGHT = 256, 512
 COLUMNS, ROWS = 9, 8
@@ -32,25 +49,35 @@ SUPERSAMPLE = 4
 SQUEEZE = (256 / 9 / 64) / (1280 / 120 / (720 / 40))
 
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"
-TARGET_TOP = 0.9        # coverage of column 8
-TOLERANCE = 0.03        # largest accepted distance from a column's target
-CLOSE = 0.012           # distance at which a plainer form is preferred
+TOLERANCE = 0.002      # largest accepted distance from a column's coverage
+CENTRED = 0.02         # largest accepted ink-centre offset, share of the cell
+BLUR = 1.5             # texels: how far the fine adjustment may move an edge
 
-# Candidates per column, best liked first; "~" marks reverse video, where
-# the glyph is the hole cut out of a solid cell.  Letters and punctuation
-# cover up to about a third of a cell, so the middle columns use the block
-# and shape characters of the font, and the top columns cut thinner and
-# thinner glyphs out of a block.
+# Candidates per column, best liked first: light marks for the faint
+# columns, letters in the middle, dense signs and shapes at the top.
 CANDIDATES = {
-    1: "* + = / \\ | ! ? < > ( ) [ ] ^ ~ ;",
-    2: "a e h k u n o w y x s z 3 4 5 2 $ %",
-    3: "B M W @ N Q R D 8 0 H K & # g m",
-    4: "\u25a0 \u25d8 \u2580 \u2584 \u258c \u2590 \u259a \u259e \u25cf \u263b",
-    5: "\u2599 \u259b \u259c \u259f \u25d9 ~\u25a0 ~\u25cf ~\u263b",
-    6: "~B ~M ~W ~@ ~N ~Q ~R ~D ~8 ~0 ~H ~K ~&",
-    7: "~a ~e ~h ~k ~u ~n ~o ~w ~y ~x ~s ~z ~3 ~4",
-    8: "~* ~+ ~= ~/ ~\\ ~| ~! ~? ~< ~> ~( ~) ~^ ~~",
+    0: ". : - ' , ` ^ ~ \u00b7 \" ;",
+    1: "+ = * / \\ ! ? < > ( ) ; ^ ~ | [ ]",
+    2: "c o s v x z r t e a n u 1 7 2 3",
+    3: "a e n o u s x z k h y w 4 5 2 3",
+    4: "b d p q g h k u w m y 4 5 6 9 $",
+    5: "A B D E G H K N O P R S U X 8 0 6 9 %",
+    6: "B D H K M N Q R U W 8 0 & % $ #",
+    7: "M W N Q @ # & B 8 0 \u25cf \u25a0 \u25c6",
+    8: "M W @ # & N Q \u25cf \u25a0 \u25c6 \u2592 \u25d8",
 }
+
+
+def weight(s):
+    """The weight of the second colour of a colour whose s is s."""
+    if s >= 1.0:
+        return 0.5
+    return (math.sqrt(2.0 * s - s * s) - s) / (2.0 * (1.0 - s))
+
+
+def target(c):
+    """The coverage of column c: the middle of the weights it receives."""
+    return 0.5 * (weight(c / COLUMNS) + weight((c + 1) / COLUMNS))
 
 
 def column_span(c):
@@ -59,126 +86,155 @@ def column_span(c):
     return own[0], own[-1] + 1
 
 
-def target(c):
-    return TARGET_TOP * c / (COLUMNS - 1)
-
-
-def parse(token):
-    """A candidate token: the glyph and whether it is cut out of a block."""
-    if len(token) == 2 and token[0] == "~":
-        return token[1], True
-    return token, False
-
-
-def render(ch, size, stroke, stretch, width, reverse):
-    """Glyph ch in a cell `width` texels wide, as an 8-bit 'L' image, or
-    None when it does not fit."""
-    ss = SUPERSAMPLE
-    # Drawn at natural proportions on a wider (and, to stretch the glyph,
-    # lower) canvas that is then resized to the cell.
-    cw = round(width / SQUEEZE) * ss
-    chh = round(BAND * ss / stretch)
-    font = ImageFont.truetype(FONT, size * ss)
-    canvas = Image.new("L", (cw, chh), 0)
-    draw = ImageDraw.Draw(canvas)
-    x0, y0, x1, y1 = draw.textbbox((0, 0), ch, font=font,
-                                   stroke_width=stroke * ss)
-    gw, gh = x1 - x0, y1 - y0
-    margin = 2 * ss
-    if gw > cw - 2 * margin or gh > chh - 2 * margin:
-        return None
-    pos = ((cw - gw) // 2 - x0, (chh - gh) // 2 - y0)
-    draw.text(pos, ch, font=font, fill=255, stroke_width=stroke * ss,
-              stroke_fill=255)
-    cell = canvas.resize((width, BAND), Image.BOX)
-    if reverse:
-        cell = cell.point(lambda v: 255 - v)
-    return cell
-
-
 def coverage(cell):
-    data = cell.getdata()
-    return sum(data) / (255.0 * len(data))
+    return float(numpy.asarray(cell, dtype=numpy.float64).mean() / 255.0)
 
 
-def best_form(token, c, width):
-    """The form of a candidate that comes nearest column c's target:
-    (error, coverage, cell).  Among forms close enough to the target the
-    plainest wins: no stroke added, least stretched, largest."""
-    ch, reverse = parse(token)
-    want = target(c)
+def ink_centre(cell):
+    """The centre of the ink, as shares of the cell's width and height."""
+    a = numpy.asarray(cell, dtype=numpy.float64)
+    total = a.sum()
+    if total == 0.0:
+        return 0.5, 0.5
+    ys, xs = numpy.indices(a.shape)
+    return (((xs + 0.5) * a).sum() / total / a.shape[1],
+            ((ys + 0.5) * a).sum() / total / a.shape[0])
+
+
+class Form:
+    """One candidate glyph drawn at one size and stroke, on a supersampled
+    canvas of natural proportions that later shrinks to the cell."""
+
+    def __init__(self, ch, size, stroke, stretch, width):
+        ss = SUPERSAMPLE
+        self.width = width
+        # Drawn on a lower canvas than the cell to stretch the glyph upwards.
+        self.canvas_size = (round(width / SQUEEZE) * ss, round(BAND * ss / stretch))
+        cw, chh = self.canvas_size
+        font = ImageFont.truetype(FONT, size * ss)
+        canvas = Image.new("L", (cw, chh), 0)
+        draw = ImageDraw.Draw(canvas)
+        x0, y0, x1, y1 = draw.textbbox((0, 0), ch, font=font,
+                                       stroke_width=stroke * ss)
+        margin = round((1 + BLUR) * ss)
+        self.fits = (x1 - x0 <= cw - 2 * margin and y1 - y0 <= chh - 2 * margin
+                     and x1 > x0 and y1 > y0)
+        if not self.fits:
+            return
+        draw.text(((cw - (x1 - x0)) // 2 - x0, (chh - (y1 - y0)) // 2 - y0), ch,
+                  font=font, fill=255, stroke_width=stroke * ss, stroke_fill=255)
+        # Centre the ink itself, not the glyph's box: an apostrophe or a
+        # comma would otherwise sit at the top or bottom of the cell.
+        a = numpy.asarray(canvas, dtype=numpy.float64)
+        ys, xs = numpy.indices(a.shape)
+        total = a.sum()
+        dx = round(cw / 2 - ((xs + 0.5) * a).sum() / total)
+        dy = round(chh / 2 - ((ys + 0.5) * a).sum() / total)
+        canvas = Image.fromarray(numpy.roll(numpy.roll(
+            numpy.asarray(canvas), dy, axis=0), dx, axis=1))
+        self.field = numpy.asarray(canvas.filter(
+            ImageFilter.GaussianBlur(BLUR * ss)), dtype=numpy.float64)
+        self.plain = self.cell(127.5)
+        self.plain_coverage = coverage(self.plain)
+
+    def cell(self, threshold):
+        """The glyph with its edge at `threshold` of the blurred drawing,
+        shrunk to the cell."""
+        mask = numpy.where(self.field > threshold, 255, 0).astype(numpy.uint8)
+        return Image.fromarray(mask).resize((self.width, BAND), Image.BOX)
+
+    def fitted(self, want):
+        """(cell, coverage) with the coverage brought to `want` by moving the
+        edge; coverage falls as the threshold rises."""
+        lo, hi = 1.0, 254.0
+        best = None
+        for _ in range(40):
+            mid = 0.5 * (lo + hi)
+            cell = self.cell(mid)
+            cov = coverage(cell)
+            if best is None or abs(cov - want) < abs(best[1] - want):
+                best = (cell, cov)
+            if cov > want:
+                lo = mid
+            else:
+                hi = mid
+        return best
+
+
+def best_form(ch, want, width):
+    """The plainest form of ch whose natural coverage comes nearest `want`,
+    fitted to it exactly: (adjustment, stroke, cell, coverage) or None."""
     forms = []
-    for stretch in (1.0, 1.1, 1.2, 1.3, 1.4):
-        for stroke in range(0, 5):
-            for size in range(16, 72, 2):
-                cell = render(ch, size, stroke, stretch, width, reverse)
-                if cell is None:
+    for stroke in range(0, 4):
+        for stretch in (1.0, 1.15, 1.3, 1.45, 1.6):
+            for size in range(12, 80, 2):
+                form = Form(ch, size, stroke, stretch, width)
+                if not form.fits:
                     break
-                cov = coverage(cell)
-                forms.append((abs(cov - want), stroke, stretch, -size, cov,
-                              cell))
+                forms.append((abs(form.plain_coverage - want), stroke, stretch, -size, form))
+            if forms and min(f[0] for f in forms) < 0.01:
+                break
+        if forms and min(f[0] for f in forms) < 0.01:
+            break
     if not forms:
         return None
-    close = [f for f in forms if f[0] <= CLOSE]
-    if close:
-        f = min(close, key=lambda f: (f[1], f[2], f[3]))
-    else:
-        f = min(forms, key=lambda f: f[0])
-    return f[0], f[1], f[4], f[5]
+    adjustment, stroke, _, _, form = min(forms, key=lambda f: f[:4])
+    cell, cov = form.fitted(want)
+    return adjustment, stroke, cell, cov
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output", help="PNG file to write")
     parser.add_argument("--report", action="store_true",
-                        help="print the coverage of every cell")
+                        help="print the coverage and ink centre of every cell")
     args = parser.parse_args()
 
     atlas = Image.new("L", (WIDTH, HEIGHT), 0)
     table = []
-    ok = True
     for c in range(COLUMNS):
         x0, x1 = column_span(c)
         width = x1 - x0
-        if c == 0:
-            table.append([(" ", 0.0)] * ROWS)
-            continue
+        want = target(c)
         forms = []
-        for token in CANDIDATES[c].split():
-            form = best_form(token, c, width)
-            if form is not None:
-                err, stroke, cov, cell = form
-                # Glyphs that needed thickening come after plain ones.
-                forms.append((stroke > 0, err, token, cov, cell))
+        for ch in CANDIDATES[c].split():
+            form = best_form(ch, want, width)
+            if form is None:
+                continue
+            adjustment, stroke, cell, cov = form
+            cx, cy = ink_centre(cell)
+            if abs(cov - want) > TOLERANCE or max(abs(cx - 0.5), abs(cy - 0.5)) > CENTRED:
+                continue
+            # Glyphs that needed the least thickening keep their own shape.
+            forms.append((stroke, adjustment, ch, cell))
         forms.sort(key=lambda f: (f[0], f[1]))
         chosen = forms[:ROWS]
         if len(chosen) < ROWS:
             print("column %d: only %d usable glyphs" % (c, len(chosen)),
                   file=sys.stderr)
             return 1
-        column = []
-        for r, (_, err, token, cov, cell) in enumerate(chosen):
-            if err > TOLERANCE:
-                ok = False
+        for r, (_, _, ch, cell) in enumerate(chosen):
             atlas.paste(cell, (x0, r * BAND))
-            column.append((token, cov))
-        table.append(column)
+        table.append([f[2] for f in chosen])
 
     # Measured again on the finished atlas, over the texels each column owns.
-    means = []
+    ok = True
     for c in range(COLUMNS):
         x0, x1 = column_span(c)
-        covs = [coverage(atlas.crop((x0, r * BAND, x1, (r + 1) * BAND)))
-                for r in range(ROWS)]
-        means.append(sum(covs) / ROWS)
+        cells = [atlas.crop((x0, r * BAND, x1, (r + 1) * BAND)) for r in range(ROWS)]
+        covs = [coverage(cell) for cell in cells]
+        centres = [ink_centre(cell) for cell in cells]
+        ok = ok and all(abs(cov - target(c)) <= TOLERANCE for cov in covs)
+        ok = ok and all(max(abs(x - 0.5), abs(y - 0.5)) <= CENTRED for x, y in centres)
         if args.report:
-            cells = " ".join("%2s %.3f" % (table[c][r][0], covs[r])
-                             for r in range(ROWS))
-            print("column %d  target %.3f  mean %.3f  min %.3f  max %.3f  |%s"
-                  % (c, target(c), means[-1], min(covs), max(covs), cells))
-    rising = all(b > a for a, b in zip(means, means[1:]))
-    if not rising or not ok or means[0] != 0.0:
-        print("glyph coverage does not rise cleanly; see --report",
+            print("column %d  weights %.3f-%.3f  coverage %.4f  min %.4f  max %.4f  "
+                  "centre off by at most %.3f  | %s"
+                  % (c, weight(c / COLUMNS), weight((c + 1) / COLUMNS), target(c),
+                     min(covs), max(covs),
+                     max(max(abs(x - 0.5), abs(y - 0.5)) for x, y in centres),
+                     " ".join(table[c])))
+    if not ok:
+        print("a glyph misses its column's coverage or centre; see --report",
               file=sys.stderr)
         return 1
 
