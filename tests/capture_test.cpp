@@ -275,3 +275,94 @@ TEST(Capture, CullingChangesNoPixel)
     EXPECT_EQ(on.submitted + on.culled, 3969);
     EXPECT_GT(on.culled, 3969 / 2);
 }
+
+namespace
+{
+
+// What ffmpeg decodes from a file: `filters` then raw samples or pixels.
+std::vector<uint8_t> Decode(std::string const &path, std::string const &args)
+{
+    std::string const raw = path + ".raw";
+    std::string const command = "ffmpeg -v error -y -i '" + path + "' " + args + " '" + raw + "'";
+    EXPECT_EQ(system(command.c_str()), 0) << command;
+    std::vector<uint8_t> bytes = ReadFile(raw);
+    remove(raw.c_str());
+    return bytes;
+}
+
+// The tick (counted from 1) in which the fixed 1/30 s clock first passes t,
+// accumulated in floats as the timeline does.
+int FirstTickAfter(float t)
+{
+    float time = 0.0f;
+    int tick = 0;
+    while (time <= t)
+        time += 1.0f / 30.0f, ++tick;
+    return tick;
+}
+
+} // namespace
+
+// Frame n of the video shows the show at n/30 s, and the music sounds where
+// the show plays it: the first bounce picture and the first note fall where
+// the timeline puts them.
+TEST(Capture, VideoIsInSyncWithTheShow)
+{
+    char name[] = "/tmp/orvanis-video-XXXXXX";
+    ASSERT_TRUE(mkdtemp(name));
+    std::string const dir = name, video = dir + "/show.mp4";
+    ruk_test::ProcessOptions options;
+    options.timeout_seconds = 240;
+    auto result = ruk_test::RunProcess({ RUK_CAPTURE_BINARY, "--until", "10.5", "--video", video }, options);
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+
+    // Frames shrunk to 16 x 9, one RGB triple per pixel.
+    std::vector<uint8_t> pixels = Decode(video, "-vf scale=16:9 -f rawvideo -pix_fmt rgb24");
+    size_t const frame_bytes = 16 * 9 * 3;
+    int const frames = (int)(pixels.size() / frame_bytes);
+    EXPECT_EQ(frames, FirstTickAfter(10.5f) + 1);
+    // The bounce is red from its first frame to the end of the run; the
+    // intro's last second is grey.
+    int first_red = frames;
+    for (int n = frames - 1; n >= 0; --n)
+    {
+        long red = 0, green = 0;
+        for (size_t i = 0; i < frame_bytes; i += 3)
+            red += pixels[n * frame_bytes + i], green += pixels[n * frame_bytes + i + 1];
+        if (4 * red <= 5 * green)
+            break;
+        first_red = n;
+    }
+    EXPECT_EQ(first_red, FirstTickAfter(10.0f));
+
+    // The audio from time 0, silence filled in before the music's start.
+    std::vector<uint8_t> audio =
+        Decode(video, "-af aresample=async=1:first_pts=0 -ac 1 -ar 22050 -f s16le -acodec pcm_s16le");
+    int onset = -1;
+    for (size_t i = 0; i + 1 < audio.size() && onset < 0; i += 2)
+        if (std::abs((int16_t)(audio[i] | audio[i + 1] << 8)) > 1000)
+            onset = (int)(i / 2);
+    EXPECT_NEAR(onset / 22050.0, 9.5, 0.005);
+    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}
+
+TEST(Capture, VideoWithoutFfmpegSaysSoAndFails)
+{
+    ruk_test::ProcessOptions options;
+    options.set_env = { "PATH=/nonexistent" };
+    auto result = ruk_test::RunProcess({ RUK_CAPTURE_BINARY, "--until", "1", "--video", "/tmp/never.mp4" }, options);
+    EXPECT_EQ(result.exit_status, 1);
+    // One error line before the show starts (the engine's own debug line
+    // at exit aside).
+    std::string errors;
+    for (size_t at = 0; at < result.output.size();)
+    {
+        size_t end = result.output.find('\n', at);
+        end = end == std::string::npos ? result.output.size() : end + 1;
+        std::string const line = result.output.substr(at, end - at);
+        if (line.compare(0, 7, "DEBUG: ") != 0)
+            errors += line;
+        at = end;
+    }
+    EXPECT_EQ(errors, "ERROR: cannot write a video: ffmpeg is not installed (Debian: apt-get install ffmpeg)\n");
+}

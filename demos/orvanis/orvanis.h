@@ -38,6 +38,8 @@ public:
     Timeline const &GetTimeline() const { return m_timeline; }
     // Off: frames show everything but the meshes (for comparing captures).
     void ShowMeshes(bool show) { m_show_meshes = show; }
+    // Off: frames show everything but the scroll text.
+    void ShowScroll(bool show) { m_show_scroll = show; }
     // When not empty, only these frames (counted from 1) are rendered; the
     // others only take their random values, so the rendered ones look
     // exactly as in a full run (for offline captures).
@@ -82,6 +84,7 @@ private:
     Timeline m_timeline;
     bool m_gpu_ready = false;
     bool m_show_meshes = true;
+    bool m_show_scroll = true;
     ruk::Array<int> m_render_only;
     int m_frame = 0;
 };

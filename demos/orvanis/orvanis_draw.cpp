@@ -97,7 +97,8 @@ void Orvanis::DrawTick(float seconds)
     DrawWater();
     if (m_show_meshes)
         DrawMeshes();
-    DrawScroll();
+    if (m_show_scroll)
+        DrawScroll();
     m_framebuffer->Unbind();
 
     DrawGlyphs();

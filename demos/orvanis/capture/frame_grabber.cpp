@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <sys/resource.h>
 
 #include "application.h"
@@ -17,6 +18,7 @@
 #include "platform/cputime.h"
 #include "ruk/base/log.h"
 #include "ticker.h"
+#include "video_writer.h"
 
 namespace orvanis
 {
@@ -48,31 +50,6 @@ double NowMs()
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// ffmpeg reads raw frames from a pipe and lays the music under them, starting
-// where the show starts it.
-FILE *OpenVideo(std::string const &path, int width, int height, float step, float seconds)
-{
-    std::string music;
-    for (ruk::String const &candidate : ruk::CandidatePaths("data/quenfra-melis.ogg"))
-        if (FILE *f = fopen(candidate.C(), "rb"))
-        {
-            fclose(f);
-            music = candidate.C();
-            break;
-        }
-    char command[4096];
-    snprintf(command, sizeof(command),
-             "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -s %dx%d -framerate %g -i - %s%s%s "
-             "-vf vflip -c:v libx264 -pix_fmt yuv420p -crf 20 %s -t %g '%s'",
-             width, height, 1.0 / step, music.empty() ? "" : "-itsoffset 9.5 -i '",
-             music.c_str(), music.empty() ? "" : "'", music.empty() ? "" : "-map 0:v -map 1:a -c:a aac",
-             seconds, path.c_str());
-    FILE *pipe = popen(command, "w");
-    if (!pipe)
-        ruk::Log::Error("cannot start ffmpeg for %s\n", path.c_str());
-    return pipe;
-}
-
 } // namespace
 
 bool FrameGrabber::s_failed = false;
@@ -100,16 +77,24 @@ FrameGrabber::FrameGrabber(CaptureRequest const &request, int width, int height,
     if (m_request.close_at >= 0.0f)
         m_last_frame = std::max(m_last_frame, FrameAt(m_request.close_at + 5.0f, m_step));
     if (!m_request.video_path.empty())
-        m_video = OpenVideo(m_request.video_path, width, height, step, (float)m_last_frame * step);
+    {
+        // Video frame n shows show time n * step: frame 0 is the window
+        // before the show's first tick, when nothing is drawn yet.
+        m_video = std::make_unique<VideoWriter>(m_request.video_path, width, height, step,
+                                                (float)(m_last_frame + 1) * step);
+        if (m_video->IsOpen())
+        {
+            std::fill(m_pixels.begin(), m_pixels.end(), (unsigned char)0);
+            m_video->Write(m_pixels.data());
+        }
+        else
+            s_failed = true;
+    }
     if (m_request.stats)
         ruk::DriverTime::Enable(true);
 }
 
-FrameGrabber::~FrameGrabber()
-{
-    if (m_video)
-        pclose(m_video);
-}
+FrameGrabber::~FrameGrabber() = default;
 
 void FrameGrabber::DrawTick(float seconds)
 {
@@ -162,18 +147,15 @@ void FrameGrabber::DrawTick(float seconds)
         m_grab_submitted = counters.submitted;
         m_grab_culled = counters.culled;
     }
-    if (m_video && fwrite(m_pixels.data(), 1, m_pixels.size(), m_video) != m_pixels.size())
-    {
-        ruk::Log::Error("ffmpeg stopped taking frames\n");
+    if (m_video && m_video->IsOpen() && !m_video->Write(m_pixels.data()))
         s_failed = true;
-        pclose(m_video);
-        m_video = nullptr;
-    }
 
     if (m_frame >= m_last_frame)
     {
         if (m_request.stats)
             PrintStats();
+        if (m_video && !m_video->Close())
+            s_failed = true;
         m_quit_requested = true;
         ruk::Ticker::RequestQuit();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +10,7 @@ namespace orvanis
 {
 
 class Orvanis;
+class VideoWriter;
 
 // What the capture tool should write, in show time.
 struct CaptureRequest
@@ -21,6 +22,7 @@ struct CaptureRequest
     float close_at = -1.0f;     // when >= 0, ask the window to close at that time
     bool stats = false;         // print per-phase frame times
     bool meshes = true;         // false: leave the meshes out of every frame
+    bool scroll = true;         // false: leave the scroll text out of every frame
     bool culling = true;        // false: draw meshes out of view too
     bool scene = false;         // also write the off-screen image as DIR/scene-SSS.sss.png
     double start_seconds = 0.0; // steady clock at the start of main (for --stats)
@@ -70,7 +72,7 @@ private:
     bool m_quit_requested = false;
     static bool s_failed;
     std::vector<unsigned char> m_pixels;
-    FILE *m_video = nullptr;
+    std::unique_ptr<VideoWriter> m_video;
     Orvanis const *m_demo = nullptr;
     // The grab after the demo's first drawn frame, and when that frame
     // was presented (0 until known).

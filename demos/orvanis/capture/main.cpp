@@ -12,6 +12,7 @@
 #include "gpu/meshdata.h"
 #include "orvanis.h"
 #include "ticker.h"
+#include "video_writer.h"
 
 namespace
 {
@@ -20,16 +21,19 @@ void Usage()
 {
     fprintf(stderr,
             "usage: orvanis-capture [--at SECONDS]... [--out DIR] [--until SECONDS]\n"
-            "                       [--video FILE.mp4] [--stats] [--no-meshes] [--no-culling]\n"
+            "                       [--video FILE.mp4] [--stats] [--no-meshes] [--no-scroll]\n"
+            "                       [--no-culling]\n"
             "                       [--scene] [--close-at SECONDS]\n"
             "  --at SECONDS    write DIR/frame-SSS.sss.png of the frame at that show time\n"
             "  --out DIR       where PNG files go (default: the current directory)\n"
             "  --until SECONDS run the show up to that time (default: the last --at)\n"
-            "  --video FILE    write every frame to FILE through ffmpeg, with the music\n"
+            "  --video FILE    write the show from time 0 to FILE through ffmpeg (H.264\n"
+            "                  and AAC in MP4), with the music; frame n shows time n/30\n"
             "  --stats         render every frame and print, per phase, the median frame\n"
             "                  time, draws submitted and culled, and the engine's CPU time;\n"
             "                  then the start-up time and the peak memory\n"
             "  --no-meshes     leave the meshes out (the background alone)\n"
+            "  --no-scroll     leave the scroll text out\n"
             "  --no-culling    draw meshes out of view too (frames must not change)\n"
             "  --scene         with --at, also write DIR/scene-SSS.sss.png, the 512x256\n"
             "                  off-screen image the text art is made from\n"
@@ -73,6 +77,8 @@ int main(int argc, char **argv)
             request.stats = true;
         else if (arg == "--no-meshes")
             request.meshes = false;
+        else if (arg == "--no-scroll")
+            request.scroll = false;
         else if (arg == "--no-culling")
             request.culling = false;
         else if (arg == "--scene")
@@ -89,6 +95,9 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    if (!request.video_path.empty() && !orvanis::VideoWriter::CanEncode())
+        return 1;
+
     // The show is rendered faster or slower than real time, so the music
     // must not play through a real device.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -101,6 +110,7 @@ int main(int argc, char **argv)
     ruk::Application app(1280, 720);
     auto *demo = new orvanis::Orvanis;
     demo->ShowMeshes(request.meshes);
+    demo->ShowScroll(request.scroll);
     ruk::Array<int> frames;
     for (int frame : orvanis::FrameGrabber::FramesNeeded(request, step))
         frames.Push(frame);
