@@ -2,8 +2,8 @@
 # Regenerates the demo's data files under demos/orvanis/data/: the glyph
 # atlas, the scroll text and the music. The outputs are committed, so this
 # only has to run again when one of the make-*.py tools changes. Needs the
-# packages under "data tools" in tools/debian-packages.txt (tools/setup.sh
-# installs them).
+# packages under "data tools" in tools/debian-packages-tools.txt
+# (tools/setup.sh installs them).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 data="$here/../demos/orvanis/data"

@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Installs whichever packages of tools/debian-packages.txt are missing:
+# Installs whichever packages of the given lists are missing (file names
+# under tools/, e.g. debian-packages.txt alone for building and running the
+# show; by default, or with --all, every list: tests and tools included):
 # with apt-get when root, through sudo otherwise; when neither can, prints
 # the command to run and fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+
+lists=()
+for arg in "$@"; do
+  if [ "$arg" = --all ]; then
+    lists+=(debian-packages.txt debian-packages-tests.txt debian-packages-tools.txt)
+  else
+    lists+=("$arg")
+  fi
+done
+[ ${#lists[@]} -eq 0 ] && lists=(debian-packages.txt debian-packages-tests.txt debian-packages-tools.txt)
 
 missing=()
 while read -r package; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$package")
   fi
-done < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/debian-packages.txt" | grep -v '^$')
+done < <(for list in "${lists[@]}"; do sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/$list"; done |
+         grep -v '^$' | awk '!seen[$0]++')
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
