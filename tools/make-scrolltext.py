@@ -3,17 +3,25 @@
 
 The atlas is 512 x 512 pixels of eight lines of text, one per 64-pixel band,
 top to bottom, on a transparent background (the scroll pass blends it over
-the scene).  The scroll pass shows a window about 74 texels wide of one band
-stretched over the whole width and the lower two thirds of the screen, and
-moves it to the right through a line and on to the next one, so the lines
-read as one continuous ticker.  Since that window is stretched about 2.3
-times more across than down, the text is drawn squeezed by about that much.
+the scene).  The scroll pass shows a window 0.144 of a line wide (74 texels)
+stretched over the whole width and a band's 64 rows over the lower two
+thirds of the screen, and moves it to the right through a line and on to
+the next one, so the lines read as one continuous ticker.  On screen a texel
+is then 17.3 pixels wide and 7.5 high, so the text is drawn squeezed across
+by that ratio (0.43) to keep its own shape.
 
-Each line is squeezed to fill its band from edge to edge, so the ticker has
-no gaps between lines.  The first line opens every phase of the show but is
-never shown past about three quarters of its width (and in the short phases
-not past two fifths), so its greeting comes first; of the second line only
-the last quarter is ever shown.
+What the timeline shows of each line: the first line opens the bounce, the
+sphere grid, the cog field and the torus wall at its left edge, and the one
+cog half a second after its left edge; the short phases read it to about
+two fifths of its width, the long ones to three quarters.  The last phase
+starts with the window at 0.76 of the second line and reads on to the end
+of the eighth.  So the greeting starts at the left of the first line, the
+second line is blank up to 0.78 and the credits start there, and every line
+ends with a word that the next one follows.
+
+The letters sit in the lowest quarter of the band, which is the lowest
+sixth of the screen, below the middle of the picture where the show's
+objects are; they are still about seven glyph cells high there.
 """
 
 import argparse
@@ -26,20 +34,24 @@ LINES = 8
 BAND = HEIGHT // LINES
 SUPERSAMPLE = 4
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-SIZE = 44                    # pixels per em, before squeezing
-BASELINE = 47                # from the top of a band
+SIZE = 23                    # pixels per em, before squeezing
+BASELINE = 57                # from the top of a band
 MARGIN = 4                   # clear texels at both ends of a line
-SQUEEZE_RANGE = (0.36, 0.56) # narrower is hard to read, wider wastes room
+SQUEEZE_RANGE = (0.38, 0.50) # around the 0.43 that keeps letters' shapes
+
+# Where each line's text starts, as a share of the line: the last phase
+# opens at 0.76 of the second line (0.77 with the scroll's wobble).
+STARTS = [0.0, 0.78, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0]
 
 TEXT = [
-    "Hello!  ORVANIS is here.  Enjoy!  * * * * * *",
-    "A text-art show of 4800 glyphs, made with:",
-    "SDL 1.2 for the window and the events,",
-    "SDL_image for pictures, SDL_mixer for sound,",
-    "libvorbis for the music, GLEW for OpenGL,",
-    "Mesa for the pixels, Lua 5.2 for scripts,",
-    "FreeType and DejaVu for these letters.",
-    "Thanks for watching!   Bye bye, see you!  :-)",
+    "Hello, and welcome to ORVANIS!  Sit back and enjoy the show!  Spheres, cogs and tori",
+    "Now the credits:",
+    "everything you saw is text, 4800 letters a frame, drawn by a little engine of our own",
+    "written in C++ with OpenGL;  its shapes are grown from short mesh scripts,  and the",
+    "music is computed note by note, in numbers.  Made with free software only.  Greetings",
+    "to everyone who writes it and shares it, and to all the makers of demos out there!  And",
+    "thank you very much for watching, friends.  Goodbye, and see you at the next party!",
+    "ORVANIS  ...  the end.   Bye bye!   * * *   Goodbye, and see you again very soon!   * * *",
 ]
 
 TOP_COLOUR = (255, 255, 255)
@@ -47,19 +59,21 @@ BOTTOM_COLOUR = (255, 200, 70)
 OUTLINE_COLOUR = (10, 10, 40)
 
 
-def line_mask(text):
-    """Coverage of one line, squeezed to fit the band: ('L' image, squeeze)."""
+def line_mask(text, start):
+    """Coverage of one line, squeezed to fit the band from `start` (a share
+    of the line) to its end: ('L' image, squeeze)."""
     ss = SUPERSAMPLE
     font = ImageFont.truetype(FONT, SIZE * ss)
     x0, _, x1, _ = font.getbbox(text, anchor="ls")
     natural = Image.new("L", (x1 - x0 + 2 * ss, BAND * ss), 0)
     ImageDraw.Draw(natural).text((ss - x0, BASELINE * ss), text, font=font,
                                  fill=255, anchor="ls")
-    width = WIDTH - 2 * MARGIN
+    left = MARGIN + round(start * WIDTH)
+    width = WIDTH - MARGIN - left
     squeeze = width / (natural.width / ss)
     line = natural.resize((width, BAND), Image.BOX)
     mask = Image.new("L", (WIDTH, BAND), 0)
-    mask.paste(line, (MARGIN, 0))
+    mask.paste(line, (left, 0))
     return mask, squeeze
 
 
@@ -90,7 +104,7 @@ def main():
     atlas = Image.new("RGBA", (WIDTH, HEIGHT), (0, 0, 0, 0))
     ok = True
     for i, text in enumerate(TEXT):
-        mask, squeeze = line_mask(text)
+        mask, squeeze = line_mask(text, STARTS[i])
         if not SQUEEZE_RANGE[0] <= squeeze <= SQUEEZE_RANGE[1]:
             print("line %d squeezed to %.2f: make it %s" % (
                 i, squeeze, "shorter" if squeeze < SQUEEZE_RANGE[0]
