@@ -8,18 +8,22 @@ floor(9 s) with s = 2 b / (b + d), a row at random, and draws
 mix(best, second, red channel of the atlas).  So the ink coverage of a glyph
 is the weight of the second colour it draws.
 
-For a colour on the segment between the two palette colours at weight w of
-the second one (w <= 1/2, since the best is the nearer), b = (w L)^2 and
-d = ((1 - w) L)^2, hence s = 2 w^2 / (w^2 + (1 - w)^2).  Inverted:
-
-    w(s) = (sqrt(2 s - s^2) - s) / (2 (1 - s)),   w(1) = 1/2
-
-Column c therefore receives the weights w(c/9) .. w((c+1)/9) and draws them
-all with the coverage of the middle of that range, which keeps every cell
-within half a column of its tone: 0.098 for column 0 up to 0.486 for
-column 8.  The 8 variants of a column have that coverage within a few
-thousandths, or a cell would flicker in brightness as its variant changes,
-and their ink is centred in the cell, or it would jump up and down.
+Which weight does a column stand for?  For a colour right on the segment
+between its two palette colours, at weight w of the second one (w <= 1/2),
+s = 2 w^2 / (w^2 + (1 - w)^2), so column c would hold the weights
+w(c/9) .. w((c+1)/9), 0 .. 0.195 for column 0 up to 0.472 .. 0.5 for
+column 8.  But the pass adds noise of +-0.1 to every channel, and most
+colours lie off the segment: both make s larger than the weight alone
+would, most of all in the low columns.  So the tool runs the pass's own
+arithmetic (gain 1.1, noise, the 16 palette colours in their order, the
+column rule) on a million colours spread evenly over the colour cube and
+takes, per column, the mean weight of the second colour among the colours
+that land there (their position along the segment from the best colour to
+the second): the coverage that draws them with the least error of tone on
+average.  From 0.06 for column 0 to 0.48 for column 8.  The 8 variants of a
+column have that coverage within a few thousandths, or a cell would flicker
+in brightness as its variant changes, and their ink is centred in the cell,
+or it would jump up and down.
 
 Glyph shapes come from DejaVu Sans Mono Bold through FreeType (PIL's
 ImageFont).  Each candidate is drawn at the size, stroke and upward
@@ -33,7 +37,6 @@ centre falls in [c, c + 1) ninths of the width (a column is 28.44 texels).
 """
 
 import argparse
-import math
 import sys
 
 import numpy
@@ -68,16 +71,37 @@ CANDIDATES = {
 }
 
 
-def weight(s):
-    """The weight of the second colour of a colour whose s is s."""
-    if s >= 1.0:
-        return 0.5
-    return (math.sqrt(2.0 * s - s * s) - s) / (2.0 * (1.0 - s))
+PALETTE = numpy.array([
+    (0, 0, 0), (0.8, 0, 0), (0, 0.8, 0), (0, 0, 0.8), (0.8, 0.8, 0), (0.8, 0, 0.8),
+    (0, 0.8, 0.8), (1, 1, 1), (0.33333, 0.33333, 0.33333), (0.66666, 0.66666, 0.66666),
+    (1, 0.3, 0.3), (0.3, 1, 0.3), (0.3, 0.3, 1), (1, 1, 0.3), (1, 0.3, 1), (0.3, 1, 1)])
+SAMPLES = 1000000
+
+
+def column_weights():
+    """Per column, the mean weight of the second colour of the colours the
+    glyph pass puts there (see the module's comment), to three places."""
+    rng = numpy.random.default_rng(22)
+    colour = rng.random((SAMPLES, 3)) * 1.1 + 0.2 * (rng.random((SAMPLES, 3)) - 0.5)
+    d = ((colour[:, None, :] - PALETTE[None, :, :]) ** 2).sum(axis=-1)
+    # A stable sort keeps the earlier candidate first on ties, as the
+    # pass's strict comparisons do.
+    order = numpy.argsort(d, axis=1, kind="stable")
+    best, second = order[:, 0], order[:, 1]
+    rows = numpy.arange(SAMPLES)
+    best_d, second_d = d[rows, best], d[rows, second]
+    column = numpy.minimum(numpy.floor(2.0 * best_d / (best_d + second_d) * COLUMNS), COLUMNS - 1)
+    segment = PALETTE[second] - PALETTE[best]
+    w = ((colour - PALETTE[best]) * segment).sum(axis=-1) / (segment * segment).sum(axis=-1)
+    return [round(float(w[column == c].mean()), 3) for c in range(COLUMNS)]
+
+
+WEIGHTS = column_weights()
 
 
 def target(c):
-    """The coverage of column c: the middle of the weights it receives."""
-    return 0.5 * (weight(c / COLUMNS) + weight((c + 1) / COLUMNS))
+    """The ink coverage of column c."""
+    return WEIGHTS[c]
 
 
 def column_span(c):
@@ -227,9 +251,9 @@ def main():
         ok = ok and all(abs(cov - target(c)) <= TOLERANCE for cov in covs)
         ok = ok and all(max(abs(x - 0.5), abs(y - 0.5)) <= CENTRED for x, y in centres)
         if args.report:
-            print("column %d  weights %.3f-%.3f  coverage %.4f  min %.4f  max %.4f  "
+            print("column %d  coverage %.3f  min %.4f  max %.4f  "
                   "centre off by at most %.3f  | %s"
-                  % (c, weight(c / COLUMNS), weight((c + 1) / COLUMNS), target(c),
+                  % (c, target(c),
                      min(covs), max(covs),
                      max(max(abs(x - 0.5), abs(y - 0.5)) for x, y in centres),
                      " ".join(table[c])))

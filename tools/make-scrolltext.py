@@ -34,8 +34,8 @@ LINES = 8
 BAND = HEIGHT // LINES
 SUPERSAMPLE = 4
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-SIZE = 23                    # pixels per em, before squeezing
-BASELINE = 57                # from the top of a band
+SIZE = 25                    # pixels per em, before squeezing
+BASELINE = 58                # from the top of a band
 MARGIN = 4                   # clear texels at both ends of a line
 SQUEEZE_RANGE = (0.38, 0.50) # around the 0.43 that keeps letters' shapes
 
@@ -78,11 +78,10 @@ def line_mask(text, start):
 
 
 def outline_of(mask):
-    """The glyphs grown by one texel across and two down: on screen a texel
-    is about 2.3 times wider than high, so this is an even rim."""
+    """The glyphs grown by one texel each way: a thin dark rim that
+    parts the letters from the picture behind without hiding more of it."""
     grown = mask
-    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1), (0, 2), (0, -2),
-                   (1, 1), (-1, 1), (1, -1), (-1, -1)):
+    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
         grown = ImageChops.lighter(grown, ImageChops.offset(mask, dx, dy))
     return grown
 

@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""Measure the show as a viewer sees it, phase by phase, from captured frames.
+
+Runs the capture tool (under Xvfb when there is no display) on bursts of
+consecutive frames at fixed moments of every phase, with the off-screen
+images beside the window frames, once as the show is and then without the
+scroll text and without the meshes, and prints per phase:
+
+- flicker: the share of the 120 x 40 cells whose mean colour (any channel)
+  changes by more than 20/255 from one frame to the next;
+- tone error: the mean difference between each cell's drawn luminance (the
+  window frame averaged over the cell) and its source cell's (the
+  off-screen image averaged over the same part of the picture), in 1/255;
+- text over object: the share of the main object (the texels that the
+  meshes change in the off-screen image) that the scroll text covers (the
+  texels that the text changes), averaged over the phase's moments;
+- with --ocr, what Debian's tesseract reads in the scroll text's rows of
+  the glyph frames, at every moment.
+
+Everything is measured on the capture tool's own output; the glyph pass's
+arithmetic is not repeated here.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import numpy
+from PIL import Image
+
+STEP = 1.0 / 30.0
+BURST = 5           # consecutive frames per moment: four frame-to-frame changes
+COLUMNS, ROWS = 120, 40
+CHANGE = 20.0       # in 1/255, per channel of a cell's mean colour
+
+PHASES = [
+    ("bounce", (12, 15, 18, 21, 24)),
+    ("sphere grid", (28, 31, 34, 37, 40)),
+    ("one cog", (42, 44, 46, 48)),
+    ("cog field", (49.5, 51, 53, 55)),
+    ("torus wall", (58, 61, 64, 67, 70)),
+    ("last cog", (72, 80, 95, 110, 125, 140)),
+]
+
+
+def frame_times(moment):
+    first = round(moment / STEP)
+    return [(first + i) * STEP for i in range(BURST)]
+
+
+def capture(binary, out, times, flags):
+    os.makedirs(out, exist_ok=True)
+    command = [binary, "--out", out, "--scene"] + flags
+    for t in times:
+        command += ["--at", "%.6f" % t]
+    if not os.environ.get("DISPLAY"):
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24 -noreset"] + command
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def load(out, kind, t):
+    path = os.path.join(out, "%s-%07.3f.png" % (kind, round(t / STEP) * STEP))
+    return numpy.asarray(Image.open(path).convert("RGB"), dtype=numpy.float64)
+
+
+def cells(picture):
+    """The picture averaged over each of the 120 x 40 cells; box filtering
+    shares the texels that straddle two cells by their areas."""
+    return numpy.stack(
+        [numpy.asarray(Image.fromarray(picture[..., c].astype(numpy.float32))
+                       .resize((COLUMNS, ROWS), Image.BOX), dtype=numpy.float64)
+         for c in range(3)], axis=-1)
+
+
+def luminance(rgb):
+    return rgb[..., 0] * 0.299 + rgb[..., 1] * 0.587 + rgb[..., 2] * 0.114
+
+
+def changed(a, b):
+    """Texels whose colour differs between two renderings of one frame."""
+    return numpy.abs(a - b).max(axis=-1) > 2.0
+
+
+def ocr(frame):
+    """What tesseract reads in the lowest sixth of a glyph frame, where the
+    scroll text is, from the cells drawn in the text's light colours."""
+    rows = frame[-frame.shape[0] // 5:]
+    lit = (rows.min(axis=-1) > 150) | ((rows[..., 0] > 180) & (rows[..., 1] > 180))
+    picture = Image.fromarray(numpy.where(lit, 0, 255).astype(numpy.uint8))
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "text.png")
+        picture.save(path)
+        result = subprocess.run(["tesseract", path, "-", "--psm", "7"],
+                                capture_output=True, text=True)
+    return " ".join(result.stdout.split())
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--capture", default="build/test/demos/orvanis/capture/orvanis-capture",
+                        help="the capture tool (default: %(default)s)")
+    parser.add_argument("--ocr", action="store_true",
+                        help="read the scroll text of every moment with tesseract")
+    parser.add_argument("--keep", metavar="DIR",
+                        help="keep the captured frames in DIR")
+    args = parser.parse_args()
+
+    work = args.keep or tempfile.mkdtemp(prefix="orvanis-measure-")
+    try:
+        moments = [m for _, ms in PHASES for m in ms]
+        every = [t for m in moments for t in frame_times(m)]
+        firsts = [frame_times(m)[0] for m in moments]
+        capture(args.capture, os.path.join(work, "show"), every, [])
+        capture(args.capture, os.path.join(work, "no-scroll"), firsts, ["--no-scroll"])
+        capture(args.capture, os.path.join(work, "bare"), firsts, ["--no-scroll", "--no-meshes"])
+
+        print("%-12s %8s %11s %16s" % ("phase", "flicker", "tone error", "text over object"))
+        totals = []
+        for name, phase_moments in PHASES:
+            flicker, tone, cover = [], [], []
+            for m in phase_moments:
+                times = frame_times(m)
+                frames = [cells(load(os.path.join(work, "show"), "frame", t)) for t in times]
+                for a, b in zip(frames, frames[1:]):
+                    flicker.append((numpy.abs(a - b).max(axis=-1) > CHANGE).mean())
+                for t, frame in zip(times, frames):
+                    source = cells(load(os.path.join(work, "show"), "scene", t))
+                    tone.append(numpy.abs(luminance(frame) - luminance(source)).mean())
+                show = load(os.path.join(work, "show"), "scene", times[0])
+                no_text = load(os.path.join(work, "no-scroll"), "scene", times[0])
+                bare = load(os.path.join(work, "bare"), "scene", times[0])
+                obj = changed(no_text, bare)
+                text = changed(show, no_text)
+                cover.append((obj & text).sum() / max(1, obj.sum()))
+                if args.ocr:
+                    print("  %6.2f s  ocr: %s" % (times[0], ocr(load(os.path.join(work, "show"),
+                                                                    "frame", times[0]))))
+            row = (100.0 * numpy.mean(flicker), numpy.mean(tone), 100.0 * numpy.mean(cover),
+                   100.0 * numpy.max(cover))
+            totals.append(row)
+            print("%-12s %7.1f%% %11.1f %8.1f%% (max %.0f%%)" % ((name,) + row))
+        mean = numpy.mean(totals, axis=0)
+        print("%-12s %7.1f%% %11.1f %8.1f%%" % ("all phases", mean[0], mean[1], mean[2]))
+    finally:
+        if not args.keep:
+            shutil.rmtree(work)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
