@@ -5,7 +5,13 @@ The demo starts the music at show time 9.5 s and changes phase at 10, 25.5,
 41, 48.5, 56, 71 and 150 s.  At 120 beats per minute every one of these falls
 on a beat of music time, so the arrangement changes there: each section is
 laid out in bars of 4 beats whose last bar is cut short where the phase
-needs it, and ends with a drum fill into the next.
+needs it, and ends with a drum fill into the next; a crash marks the first
+beat of every phase.
+
+Kick, snare and the bass's root stay in the middle; hats, arpeggio, pads,
+lead and harmony stand to the sides, the pads' right side a few
+milliseconds late and the bass's buzz detuned between the sides, so the
+two channels differ (their correlation is about 0.76).
 
 Drums, bass, pads, arpeggio and lead are made by additive synthesis and
 filtered noise with numpy, mixed in stereo at 22050 Hz, normalised below full
@@ -31,8 +37,12 @@ BEAT = 60.0 / BPM
 MUSIC_START = 9.5                                # show time of the first beat
 PHASE_CHANGES = (10.0, 25.5, 41.0, 48.5, 56.0, 71.0, 150.0)
 MIN_LENGTH = 141.0                               # seconds of music needed
-PEAK = 0.85                                      # of full scale, before coding
+PEAK = 0.815                                     # of full scale, before coding
 QUALITY = 3
+# Where the voices stand, from -1 (left) to 1 (right): kick, snare and bass
+# in the middle, the rest spread so that the two channels differ.
+LEAD_POSITION = -0.35
+HARMONY_POSITION = 0.5
 
 rng = np.random.default_rng(20240917)
 
@@ -206,9 +216,12 @@ def bass(note, seconds):
 
     def gain(k, fk):
         return (1.0 / k) / np.sqrt(1.0 + (fk / cutoff) ** 4)
-    saw = additive(f0, n, gain, limit=3000.0)
+    # The sine below stays in the middle; the buzz above it is two saws a
+    # few cents apart, one a side, which widens it without blurring the root.
     sub = np.sin(2 * np.pi * f0 * t)
-    return (0.6 * saw + 0.5 * sub) * adsr(n, 0.004, 0.25, 0.7, 0.03)
+    env = adsr(n, 0.004, 0.25, 0.7, 0.03)
+    return np.stack([(0.6 * additive(f0 * 2.0 ** (cents / 1200.0), n, gain, limit=3000.0)
+                      + 0.5 * sub) * env for cents in (-7.0, 7.0)])
 
 
 @cached
@@ -224,13 +237,16 @@ def pad_voice(note, seconds, detune):
 
 
 def pad(notes, seconds):
-    """Three detuned saws per note, spread over the stereo field."""
+    """Three detuned saws per note, spread over the stereo field, the right
+    side a few milliseconds late so the two sides differ."""
     out = None
     for i, note in enumerate(notes):
-        for detune, position in ((-9.0, -0.7), (0.0, 0.0), (9.0, 0.7)):
+        for detune, position in ((-9.0, -1.0), (0.0, 0.2 - 0.4 * (i % 2)), (9.0, 1.0)):
             voice = pan(pad_voice(note, seconds, detune),
-                        position * (0.6 + 0.2 * (i % 2)))
+                        position * (0.8 + 0.2 * (i % 2)))
             out = voice if out is None else out + voice
+    late = samples(0.011)
+    out[1] = np.concatenate([np.zeros(late), out[1, :-late]])
     return out / (3.0 * len(notes)) ** 0.5
 
 
@@ -359,8 +375,7 @@ def arrangement():
         Section("one cog", [4, 4, 4, 3], TURN, kick="one", bass="whole",
                 pad=1.1, arp=1.0, fill=False),
         Section("cog field", [4, 4, 4, 3], TURN, kick="four", hats="8",
-                bass="eighths", pad=0.9, arp=1.0, swell=True, build=True,
-                crash=False),
+                bass="eighths", pad=0.9, arp=1.0, swell=True, build=True),
         Section("torus wall", [4] * 7 + [2], MAIN, kick="four", snare=True,
                 hats="16", open_hats=True, bass="octaves", pad=0.9, arp=0.7,
                 lead=1.0, harmony=True, melody=MELODY_MAIN),
@@ -429,14 +444,14 @@ def render_section(mix, section, start_beat):
                 mix.add("drums", at(pos), snare(), 0.5 * velocity(), 0.05)
             if section.hats == "8":
                 mix.add("drums", at(pos + 0.5), hat(False),
-                        0.16 * velocity(), 0.3)
+                        0.16 * velocity(), 0.6)
             elif section.hats == "16":
                 for s, g in ((0, 0.07), (0.25, 0.05), (0.5, 0.15),
                              (0.75, 0.06)):
                     mix.add("drums", at(pos + s), hat(False),
-                            g * velocity(), 0.3)
+                            g * velocity(), 0.6 if s % 0.5 == 0 else 0.35)
             if section.open_hats:
-                mix.add("drums", at(pos + 0.5), hat(True), 0.06, -0.3)
+                mix.add("drums", at(pos + 0.5), hat(True), 0.06, -0.6)
         if final_bar and section.fill:
             span = min(bar_len, 2 if bar_len <= 2 else 1)
             hits = 4 * span
@@ -480,7 +495,7 @@ def render_section(mix, section, start_beat):
                 note = tones[order[s % len(order)]]
                 mix.add("arp", at(beat + s * 0.25), pluck(note, 0.3),
                         0.16 * section.arp * velocity(),
-                        0.5 if s % 2 else -0.5)
+                        0.75 if s % 2 else -0.75)
         beat += bar_len
 
     # Lead: the melody, cut where the section ends.
@@ -489,11 +504,11 @@ def render_section(mix, section, start_beat):
             continue
         length = min(length, section.length - b)
         mix.add("lead", at(b), lead(note, length * BEAT * 0.95),
-                0.3 * section.lead)
+                0.3 * section.lead, LEAD_POSITION)
         if section.harmony:
             mix.add("lead", at(b), lead(third_below(note),
                                         length * BEAT * 0.95),
-                    0.16 * section.lead, -0.3)
+                    0.16 * section.lead, HARMONY_POSITION)
 
     if section.crash:
         mix.add("drums", at(0), crash(), 0.22)
