@@ -11,14 +11,17 @@ scroll text and without the meshes, and prints per phase:
 - tone error: the mean difference between each cell's drawn luminance (the
   window frame averaged over the cell) and its source cell's (the
   off-screen image averaged over the same part of the picture), in 1/255;
+- read tone error: the same against the colour the glyph pass reads for the
+  cell, the one off-screen texel at the cell's corner times the pass's gain
+  of 1.1: what the glyphs alone add, without the single sample and the gain;
 - text over object: the share of the main object (the texels that the
   meshes change in the off-screen image) that the scroll text covers (the
   texels that the text changes), averaged over the phase's moments;
 - with --ocr, what Debian's tesseract reads in the scroll text's rows of
   the glyph frames, at every moment.
 
-Everything is measured on the capture tool's own output; the glyph pass's
-arithmetic is not repeated here.
+Everything is measured on the capture tool's own output; of the glyph
+pass's arithmetic only where it samples and its gain are repeated here.
 """
 
 import argparse
@@ -29,12 +32,17 @@ import sys
 import tempfile
 
 import numpy
-from PIL import Image
+from PIL import Image, ImageFilter
 
 STEP = 1.0 / 30.0
 BURST = 5           # consecutive frames per moment: four frame-to-frame changes
 COLUMNS, ROWS = 120, 40
 CHANGE = 20.0       # in 1/255, per channel of a cell's mean colour
+GAIN = 1.1          # the glyph pass's own brightening of what it reads
+# The off-screen texel (column, row from the bottom) that the glyph pass
+# reads for each cell: the one at the cell's lower left corner.
+SAMPLE_X = numpy.floor(numpy.arange(COLUMNS) * 512 / COLUMNS).astype(int)
+SAMPLE_Y = numpy.floor(numpy.arange(ROWS) * 256 / ROWS).astype(int)
 
 PHASES = [
     ("bounce", (12, 15, 18, 21, 24)),
@@ -76,6 +84,11 @@ def cells(picture):
          for c in range(3)], axis=-1)
 
 
+def read_colours(scene):
+    """The colour the glyph pass reads for each cell, top row first."""
+    return scene[scene.shape[0] - 1 - SAMPLE_Y[::-1]][:, SAMPLE_X] * GAIN
+
+
 def luminance(rgb):
     return rgb[..., 0] * 0.299 + rgb[..., 1] * 0.587 + rgb[..., 2] * 0.114
 
@@ -86,14 +99,20 @@ def changed(a, b):
 
 
 def ocr(frame):
-    """What tesseract reads in the lowest sixth of a glyph frame, where the
-    scroll text is, from the cells drawn in the text's light colours."""
-    rows = frame[-frame.shape[0] // 5:]
-    lit = (rows.min(axis=-1) > 150) | ((rows[..., 0] > 180) & (rows[..., 1] > 180))
-    picture = Image.fromarray(numpy.where(lit, 0, 255).astype(numpy.uint8))
+    """What tesseract reads in the lowest nine cell rows of a glyph frame,
+    where the scroll text is: the cells drawn mostly in the text's light
+    colours (yellow and white) become black on white, eight by fourteen
+    pixels a cell, softened a little, as a reader sees them from afar."""
+    rows = cells(frame)[-9:]
+    lit = ((rows[..., 0] > 120) & (rows[..., 1] > 120) & (rows[..., 2] < rows[..., 0] - 10)) \
+        | (rows.min(axis=-1) > 170)
+    picture = Image.fromarray(numpy.where(lit, 0, 255).astype(numpy.uint8)).resize(
+        (COLUMNS * 8, 9 * 14), Image.NEAREST).filter(ImageFilter.GaussianBlur(3))
+    page = Image.new("L", (picture.width + 80, picture.height + 80), 255)
+    page.paste(picture, (40, 40))
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "text.png")
-        picture.save(path)
+        page.save(path)
         result = subprocess.run(["tesseract", path, "-", "--psm", "7"],
                                 capture_output=True, text=True)
     return " ".join(result.stdout.split())
@@ -118,18 +137,21 @@ def main():
         capture(args.capture, os.path.join(work, "no-scroll"), firsts, ["--no-scroll"])
         capture(args.capture, os.path.join(work, "bare"), firsts, ["--no-scroll", "--no-meshes"])
 
-        print("%-12s %8s %11s %16s" % ("phase", "flicker", "tone error", "text over object"))
+        print("%-12s %8s %11s %16s %16s" % ("phase", "flicker", "tone error", "read tone error",
+                                            "text over object"))
         totals = []
         for name, phase_moments in PHASES:
-            flicker, tone, cover = [], [], []
+            flicker, tone, read_tone, cover = [], [], [], []
             for m in phase_moments:
                 times = frame_times(m)
                 frames = [cells(load(os.path.join(work, "show"), "frame", t)) for t in times]
                 for a, b in zip(frames, frames[1:]):
                     flicker.append((numpy.abs(a - b).max(axis=-1) > CHANGE).mean())
                 for t, frame in zip(times, frames):
-                    source = cells(load(os.path.join(work, "show"), "scene", t))
-                    tone.append(numpy.abs(luminance(frame) - luminance(source)).mean())
+                    scene = load(os.path.join(work, "show"), "scene", t)
+                    drawn = luminance(frame)
+                    tone.append(numpy.abs(drawn - luminance(cells(scene))).mean())
+                    read_tone.append(numpy.abs(drawn - luminance(read_colours(scene))).mean())
                 show = load(os.path.join(work, "show"), "scene", times[0])
                 no_text = load(os.path.join(work, "no-scroll"), "scene", times[0])
                 bare = load(os.path.join(work, "bare"), "scene", times[0])
@@ -139,12 +161,12 @@ def main():
                 if args.ocr:
                     print("  %6.2f s  ocr: %s" % (times[0], ocr(load(os.path.join(work, "show"),
                                                                     "frame", times[0]))))
-            row = (100.0 * numpy.mean(flicker), numpy.mean(tone), 100.0 * numpy.mean(cover),
-                   100.0 * numpy.max(cover))
+            row = (100.0 * numpy.mean(flicker), numpy.mean(tone), numpy.mean(read_tone),
+                   100.0 * numpy.mean(cover), 100.0 * numpy.max(cover))
             totals.append(row)
-            print("%-12s %7.1f%% %11.1f %8.1f%% (max %.0f%%)" % ((name,) + row))
+            print("%-12s %7.1f%% %11.1f %16.1f %8.1f%% (max %.0f%%)" % ((name,) + row))
         mean = numpy.mean(totals, axis=0)
-        print("%-12s %7.1f%% %11.1f %8.1f%%" % ("all phases", mean[0], mean[1], mean[2]))
+        print("%-12s %7.1f%% %11.1f %16.1f %8.1f%%" % (("all phases",) + tuple(mean[:4])))
     finally:
         if not args.keep:
             shutil.rmtree(work)
