@@ -88,7 +88,7 @@ VideoWriter::VideoWriter(std::string const &path, int width, int height, float s
     // The text art changes in every cell at every frame; a slower preset
     // and a moderate quality keep the whole show's file shareable.
     snprintf(tail, sizeof(tail),
-             " -vf vflip -c:v libx264 -preset medium -crf 24 -pix_fmt yuv420p -movflags +faststart -t %g ",
+             " -vf vflip -c:v libx264 -preset medium -crf 28 -pix_fmt yuv420p -movflags +faststart -t %g ",
              (double)seconds);
     command += tail + Quoted(path);
     m_pipe = popen(command.c_str(), "w");
