@@ -313,7 +313,8 @@ TEST(Capture, VideoIsInSyncWithTheShow)
     std::string const dir = name, video = dir + "/show.mp4";
     ruk_test::ProcessOptions options;
     options.timeout_seconds = 240;
-    auto result = ruk_test::RunProcess({ RUK_CAPTURE_BINARY, "--until", "10.5", "--video", video }, options);
+    auto result =
+        ruk_test::RunProcess({ RUK_CAPTURE_BINARY, "--until", "10.5", "--video", video }, options);
     ASSERT_EQ(result.exit_status, 0) << result.output;
 
     // Frames shrunk to 16 x 9, one RGB triple per pixel.
@@ -336,8 +337,8 @@ TEST(Capture, VideoIsInSyncWithTheShow)
     EXPECT_EQ(first_red, FirstTickAfter(10.0f));
 
     // The audio from time 0, silence filled in before the music's start.
-    std::vector<uint8_t> audio =
-        Decode(video, "-af aresample=async=1:first_pts=0 -ac 1 -ar 22050 -f s16le -acodec pcm_s16le");
+    std::vector<uint8_t> audio = Decode(
+        video, "-af aresample=async=1:first_pts=0 -ac 1 -ar 22050 -f s16le -acodec pcm_s16le");
     int onset = -1;
     for (size_t i = 0; i + 1 < audio.size() && onset < 0; i += 2)
         if (std::abs((int16_t)(audio[i] | audio[i + 1] << 8)) > 1000)
@@ -350,7 +351,8 @@ TEST(Capture, VideoWithoutFfmpegSaysSoAndFails)
 {
     ruk_test::ProcessOptions options;
     options.set_env = { "PATH=/nonexistent" };
-    auto result = ruk_test::RunProcess({ RUK_CAPTURE_BINARY, "--until", "1", "--video", "/tmp/never.mp4" }, options);
+    auto result = ruk_test::RunProcess(
+        { RUK_CAPTURE_BINARY, "--until", "1", "--video", "/tmp/never.mp4" }, options);
     EXPECT_EQ(result.exit_status, 1);
     // One error line before the show starts (the engine's own debug line
     // at exit aside).
@@ -364,5 +366,7 @@ TEST(Capture, VideoWithoutFfmpegSaysSoAndFails)
             errors += line;
         at = end;
     }
-    EXPECT_EQ(errors, "ERROR: cannot write a video: ffmpeg is not installed (Debian: apt-get install ffmpeg)\n");
+    EXPECT_EQ(
+        errors,
+        "ERROR: cannot write a video: ffmpeg is not installed (Debian: apt-get install ffmpeg)\n");
 }

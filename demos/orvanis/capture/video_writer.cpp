@@ -21,7 +21,8 @@ float const music_start = 9.5f;
 bool IsExecutable(std::string const &path)
 {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
 }
 
 bool OnPath(char const *program)
@@ -65,20 +66,21 @@ bool VideoWriter::CanEncode()
 {
     if (OnPath("ffmpeg"))
         return true;
-    ruk::Log::Error("cannot write a video: ffmpeg is not installed (Debian: apt-get install ffmpeg)\n");
+    ruk::Log::Error(
+        "cannot write a video: ffmpeg is not installed (Debian: apt-get install ffmpeg)\n");
     return false;
 }
 
 VideoWriter::VideoWriter(std::string const &path, int width, int height, float step, float seconds)
-  : m_path(path), m_frame_bytes((size_t)width * (size_t)height * 3)
+    : m_path(path), m_frame_bytes((size_t)width * (size_t)height * 3)
 {
     // A pipe whose reader has gone must fail the write, not end the process.
     signal(SIGPIPE, SIG_IGN);
     std::string const music = MusicFile();
     char head[512];
     snprintf(head, sizeof(head),
-             "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -s %dx%d -framerate %g -i -", width,
-             height, 1.0 / (double)step);
+             "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -s %dx%d -framerate %g -i -",
+             width, height, 1.0 / (double)step);
     std::string command = head;
     char offset[64];
     snprintf(offset, sizeof(offset), " -itsoffset %g -i ", (double)music_start);
@@ -88,7 +90,8 @@ VideoWriter::VideoWriter(std::string const &path, int width, int height, float s
     // The text art changes in every cell at every frame; a slower preset
     // and a moderate quality keep the whole show's file shareable.
     snprintf(tail, sizeof(tail),
-             " -vf vflip -c:v libx264 -preset medium -crf 28 -pix_fmt yuv420p -movflags +faststart -t %g ",
+             " -vf vflip -c:v libx264 -preset medium -crf 28 -pix_fmt yuv420p -movflags +faststart "
+             "-t %g ",
              (double)seconds);
     command += tail + Quoted(path);
     m_pipe = popen(command.c_str(), "w");
