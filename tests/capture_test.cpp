@@ -370,3 +370,18 @@ TEST(Capture, VideoWithoutFfmpegSaysSoAndFails)
         errors,
         "ERROR: cannot write a video: ffmpeg is not installed (Debian: apt-get install ffmpeg)\n");
 }
+
+// ffmpeg that gives up (here: no directory to write into) makes the run
+// fail instead of ending it by a broken pipe.
+TEST(Capture, VideoThatCannotBeWrittenFails)
+{
+    ruk_test::ProcessOptions options;
+    options.timeout_seconds = 120;
+    auto result = ruk_test::RunProcess(
+        { RUK_CAPTURE_BINARY, "--until", "2", "--video", "/nonexistent/dir/show.mp4" }, options);
+    EXPECT_EQ(result.exit_status, 1) << result.output;
+    EXPECT_NE(
+        result.output.find("ERROR: ffmpeg stopped taking frames for /nonexistent/dir/show.mp4\n"),
+        std::string::npos)
+        << result.output;
+}
