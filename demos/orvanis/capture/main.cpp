@@ -22,8 +22,7 @@ void Usage()
     fprintf(stderr,
             "usage: orvanis-capture [--at SECONDS]... [--out DIR] [--until SECONDS]\n"
             "                       [--video FILE.mp4] [--stats] [--no-meshes] [--no-scroll]\n"
-            "                       [--no-culling]\n"
-            "                       [--scene] [--close-at SECONDS]\n"
+            "                       [--no-culling] [--scene] [--close-at SECONDS]\n"
             "  --at SECONDS    write DIR/frame-SSS.sss.png of the frame at that show time\n"
             "  --out DIR       where PNG files go (default: the current directory)\n"
             "  --until SECONDS run the show up to that time (default: the last --at)\n"
