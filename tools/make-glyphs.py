@@ -20,16 +20,17 @@ column rule) on a million colours spread evenly over the colour cube and
 takes, per column, the mean weight of the second colour among the colours
 that land there (their position along the segment from the best colour to
 the second): the coverage that draws them with the least error of tone on
-average.  From 0.06 for column 0 to 0.48 for column 8.  The 8 variants of a
+average.  From 0.024 for column 0 to 0.48 for column 8.  The 8 variants of a
 column have that coverage within a few thousandths, or a cell would flicker
 in brightness as its variant changes, and their ink is centred in the cell,
 or it would jump up and down.
 
 Glyph shapes come from DejaVu Sans Mono Bold through FreeType (PIL's
 ImageFont).  Each candidate is drawn at the size, stroke and upward
-stretch that come nearest the column's coverage, and then its strokes are grown or thinned by
-a fraction of a texel (a threshold on a slightly blurred drawing, found by
-bisection) until the coverage is the column's to within 0.001.
+stretch that come nearest the column's coverage, and then its strokes are
+grown or thinned by a fraction of a texel (a threshold on a slightly blurred
+drawing, found by bisection) until the coverage is the column's to within
+0.001.
 
 Texture row 0 is the top of the PNG and the pass reads a cell's top at the
 top of its band, so glyphs are drawn upright.  Column c owns the texels whose
