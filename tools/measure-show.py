@@ -18,10 +18,17 @@ scroll text and without the meshes, and prints per phase:
   meshes change in the off-screen image) that the scroll text covers (the
   texels that the text changes), averaged over the phase's moments;
 - with --ocr, what Debian's tesseract reads in the scroll text's rows of
-  the glyph frames, at every moment.
+  the glyph frames, at every moment;
+- with --simulate, the tone errors of the glyph pass simulated on the same
+  off-screen images (its sample point, gain, noise, palette and column
+  rule, in numpy), drawing each cell with the mean coverage of its column
+  in an atlas (--atlas, default the demo's) and with the exact weight of
+  its colour between its two palette colours, which no atlas can draw:
+  how far the atlas is from the best any atlas could do.
 
-Everything is measured on the capture tool's own output; of the glyph
-pass's arithmetic only where it samples and its gain are repeated here.
+Everything but --simulate is measured on the capture tool's own output; of
+the glyph pass's arithmetic only where it samples and its gain are repeated
+for it.
 """
 
 import argparse
@@ -118,12 +125,55 @@ def ocr(frame):
     return " ".join(result.stdout.split())
 
 
+PALETTE = numpy.array([
+    (0, 0, 0), (0.8, 0, 0), (0, 0.8, 0), (0, 0, 0.8), (0.8, 0.8, 0), (0.8, 0, 0.8),
+    (0, 0.8, 0.8), (1, 1, 1), (0.33333, 0.33333, 0.33333), (0.66666, 0.66666, 0.66666),
+    (1, 0.3, 0.3), (0.3, 1, 0.3), (0.3, 0.3, 1), (1, 1, 0.3), (1, 0.3, 1), (0.3, 1, 1)])
+
+
+def column_coverages(atlas_path):
+    """The mean ink of each of the atlas's 9 columns, over the texels each
+    column owns."""
+    ink = numpy.asarray(Image.open(atlas_path).convert("RGB"), dtype=numpy.float64)[..., 0] / 255.0
+    owner = ((numpy.arange(ink.shape[1]) + 0.5) * 9 / ink.shape[1]).astype(int)
+    return numpy.array([ink[:, owner == c].mean() for c in range(9)])
+
+
+def simulate(scene, coverages, rng):
+    """Tone errors (against the source cell, the read colour and the colour
+    matched, noise included) of one simulated glyph frame: with the atlas's
+    coverages and with the exact weight."""
+    read = read_colours(scene).reshape(-1, 3) / 255.0
+    colour = read + 0.2 * (rng.random(read.shape) - 0.5)
+    d = ((colour[:, None, :] - PALETTE[None, :, :]) ** 2).sum(axis=-1)
+    order = numpy.argsort(d, axis=1, kind="stable")
+    best, second = order[:, 0], order[:, 1]
+    rows = numpy.arange(len(colour))
+    best_d, second_d = d[rows, best], d[rows, second]
+    column = numpy.minimum(numpy.floor(2.0 * best_d / (best_d + second_d) * 9), 8).astype(int)
+    segment = PALETTE[second] - PALETTE[best]
+    exact = numpy.clip(((colour - PALETTE[best]) * segment).sum(axis=-1) /
+                       (segment * segment).sum(axis=-1), 0.0, 1.0)
+    source = luminance(cells(scene)).reshape(-1)
+    reads = luminance(read * 255.0)
+    matched = luminance(colour * 255.0)
+    errors = []
+    for weight in (coverages[column], exact):
+        drawn = luminance((PALETTE[best] + weight[:, None] * segment) * 255.0)
+        errors.append([numpy.abs(drawn - reference).mean() for reference in (source, reads, matched)])
+    return errors
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--capture", default="build/test/demos/orvanis/capture/orvanis-capture",
                         help="the capture tool (default: %(default)s)")
     parser.add_argument("--ocr", action="store_true",
                         help="read the scroll text of every moment with tesseract")
+    parser.add_argument("--simulate", action="store_true",
+                        help="also simulate the glyph pass with the atlas and with exact weights")
+    parser.add_argument("--atlas", default="demos/orvanis/data/glyphs.png",
+                        help="the glyph atlas --simulate draws with (default: %(default)s)")
     parser.add_argument("--keep", metavar="DIR",
                         help="keep the captured frames in DIR")
     args = parser.parse_args()
@@ -167,6 +217,16 @@ def main():
             print("%-12s %7.1f%% %11.1f %16.1f %8.1f%% (max %.0f%%)" % ((name,) + row))
         mean = numpy.mean(totals, axis=0)
         print("%-12s %7.1f%% %11.1f %16.1f %8.1f%%" % (("all phases",) + tuple(mean[:4])))
+        if args.simulate:
+            coverages = column_coverages(args.atlas)
+            rng = numpy.random.default_rng(1)
+            results = [simulate(load(os.path.join(work, "show"), "scene", t), coverages, rng)
+                       for t in every]
+            for i, name in enumerate(("the atlas", "exact weights")):
+                tone, read_tone, matched_tone = numpy.mean([r[i] for r in results], axis=0)
+                print("simulated, %-14s tone error %.1f, read tone error %.1f, "
+                      "against the colour matched %.1f" % (name + ":", tone, read_tone,
+                                                           matched_tone))
     finally:
         if not args.keep:
             shutil.rmtree(work)
