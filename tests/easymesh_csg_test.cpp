@@ -11,6 +11,7 @@
 #include "support/mesh_checks.h"
 
 using namespace ruk;
+using ruk_test::ClosedSolid;
 using ruk_test::Describe;
 using ruk_test::IndicesInRange;
 
@@ -739,7 +740,11 @@ TEST(Csg, PiecesLieWhereTheOperationSays)
             for (int o = 0; o < mesh.IndexCount(); o += 3)
             {
                 vec3 p = Centroid(mesh, o);
-                float da = in_a.Depth(p), db = in_b.Depth(p), e = 1e-3f;
+                // Within the tolerance of the cuts, and the few thousandths
+                // by which a piece the cuts left whole near a corner of the
+                // other surface may cross it: stitching splits such a piece
+                // (and covers the gap beside it) rather than leave it open.
+                float da = in_a.Depth(p), db = in_b.Depth(p), e = 1e-2f;
                 std::string name = op;
                 bool where = name == "csgu"   ? da > -e && db > -e
                              : name == "csga" ? da < e && db < e
@@ -786,7 +791,7 @@ TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
     // The largest pair of spheres whose pieces fit in one mesh stays inside
     // the budget.
     EasyMesh big;
-    EXPECT_TRUE(big.Compile("[asph23 2[asph23 2 tx.5 ty.5 tz.5 csgu]]"));
+    EXPECT_TRUE(big.Compile("[asph22 2[asph22 2 tx.5 ty.5 tz.5 csgu]]"));
     EXPECT_TRUE(IndicesInRange(big));
 }
 
@@ -837,4 +842,53 @@ TEST(Csg, AnEmptyOperandLeavesTheMeshAsItIs)
             for (int i = 0; i < plain.IndexCount(); ++i)
                 ASSERT_EQ(boolean.Indices()[i], plain.Indices()[i]);
         }
+}
+
+// Closed operands give closed results, wound outwards, whose volumes agree
+// with each other: the cuts of both sides meet, including where the
+// operands nearly coincide or cross at a small angle. Smoothing such a
+// result keeps it closed.
+TEST(Csg, ClosedOperandsGiveClosedResults)
+{
+    struct Pair
+    {
+        char const *a, *b;
+        // Surfaces a rounding step apart may still pinch: a few edges met
+        // by two pairs of triangles, each pair closed.
+        int runs;
+    } const pairs[] = {
+        { "ab 1 1 1", "ab 1 1 1 t .5 .5 .5", 1 },
+        { "ab 1 1 1", "ab 1 1 1 ry 2 rx 1 t .3 .2 .1", 1 },
+        { "asph3 1", "asph3 1 t .3 .2 .1", 1 },
+        { "asph5 2", "asph5 2 t .002 .001 .0005", 2 },
+        { "asph4 2", "asph4 2 ry 3", 1 },
+        { "asph4 2", "ab 1 1 1 t .5 .5 .5", 1 },
+        { "ato 16 2 5", "ab 2 1 1 tx 1.75", 1 },
+        { "acap3 1 1", "ab 1 1 1 rx 22.5 ry -27.27 t -0.41 0.506 0.85", 1 },
+        { "ac 12 2 1 1 0 0 1", "asph3 1.2 t .2 .9 0", 1 },
+    };
+    for (Pair const &pair : pairs)
+    {
+        double const a = Volume(pair.a), b = Volume(pair.b);
+        double v[5];
+        char const *const ops[] = { "csgu", "csgs", "csga", "csgx" };
+        for (int op = 0; op < 4; ++op)
+        {
+            std::string const script = Script(pair.a, pair.b, ops[op]);
+            SCOPED_TRACE(script);
+            EasyMesh mesh;
+            ASSERT_TRUE(mesh.Compile(script.c_str()));
+            // Xor keeps both sides of the cut: two solids meet along it.
+            EXPECT_TRUE(ClosedSolid(mesh, 0, op == 3 ? 2 * pair.runs : pair.runs));
+            v[op] = EnclosedVolume(mesh);
+            EasyMesh smooth;
+            ASSERT_TRUE(smooth.Compile((script + " smth 1 1 1").c_str()));
+            EXPECT_TRUE(ClosedSolid(smooth, 0, 1 << 20, true));
+        }
+        SCOPED_TRACE(pair.b);
+        double const e = 2e-3 * (a + b);
+        EXPECT_NEAR(v[0], a + b - v[2], e); // union
+        EXPECT_NEAR(v[1], a - v[2], e); // subtraction
+        EXPECT_NEAR(v[3], v[0] - v[2], e); // xor
+    }
 }

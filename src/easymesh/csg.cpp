@@ -8,6 +8,8 @@
 
 #include "easymesh/bsp_tree.h"
 #include "easymesh/easymesh.h"
+#include "easymesh/intersect.h"
+#include "easymesh/stitch.h"
 
 namespace ruk
 {
@@ -51,7 +53,7 @@ Action Decide(CsgOperation op, bool operand_b, int cls)
 struct Cut
 {
     int position; // of the triangle's first index
-    int result; // CutAgainst's
+    int result;   // CutAgainst's
     Array<CutVertex> vertices;
     Array<CutTriangle> pieces;
 };
@@ -78,6 +80,11 @@ void EasyMesh::Csg(CsgOperation op)
     }
 
     auto corner = [&](int o, int k) { return m_vert[m_indices[o + k]].position; };
+    // A result is bound to be closed only when both operands are.
+    int const a_vertices = cursors > 1 ? m_cursors[cursors - 2].vertex_start : 0;
+    bool const closed = op != CsgOperation::SubstractLoss &&
+                        IsClosedSurface(*this, a_start, b_start, a_vertices, CSG_EPSILON) &&
+                        IsClosedSurface(*this, b_start, end, a_vertices, CSG_EPSILON);
 
     // One budget for the whole operation (what the script has left of its
     // own, within Compile): each stage gives the tree it works on what the
@@ -149,9 +156,8 @@ void EasyMesh::Csg(CsgOperation op)
         {
             deleted.push_back(cut.position);
             int const base = VertexCount();
-            auto mesh_vertex = [&](int k) {
-                return k < 3 ? (int)m_indices[cut.position + k] : base + k - 3;
-            };
+            auto mesh_vertex = [&](int k)
+            { return k < 3 ? (int)m_indices[cut.position + k] : base + k - 3; };
             for (int k = 3; k < cut.vertices.Count(); ++k)
             {
                 CutVertex const &c = cut.vertices[k];
@@ -213,6 +219,8 @@ void EasyMesh::Csg(CsgOperation op)
         m_indices.Remove(write, IndexCount() - write);
     }
 
+    // Each operand is cut on its own: the stitch makes the two sides meet.
+    StitchSurface(*this, a_start, a_vertices, CSG_EPSILON, closed);
     Cursor() = MeshCursor{ VertexCount(), IndexCount() };
 }
 

@@ -1,8 +1,10 @@
 #include "support/mesh_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace ruk_test
@@ -14,8 +16,8 @@ using ruk::vec3;
 ::testing::AssertionResult IndicesInRange(EasyMesh const &mesh)
 {
     if (mesh.IndexCount() % 3 != 0)
-        return ::testing::AssertionFailure() << "index count " << mesh.IndexCount()
-                                             << " is not whole triangles";
+        return ::testing::AssertionFailure()
+               << "index count " << mesh.IndexCount() << " is not whole triangles";
     for (int i = 0; i < mesh.IndexCount(); ++i)
         if (mesh.Indices()[i] >= mesh.VertexCount())
             return ::testing::AssertionFailure()
@@ -44,8 +46,8 @@ vec3 FaceNormal(EasyMesh const &mesh, int t)
             c += mesh.Vertices()[mesh.Indices()[3 * t + k]].position;
         c = c * (1.f / 3.f);
         if (dot(n, c - centre) <= 0.f)
-            return ::testing::AssertionFailure() << "triangle " << t << " at " << Describe(c)
-                                                 << " faces " << Describe(n);
+            return ::testing::AssertionFailure()
+                   << "triangle " << t << " at " << Describe(c) << " faces " << Describe(n);
     }
     return ::testing::AssertionSuccess();
 }
@@ -67,10 +69,11 @@ float SignedVolume(EasyMesh const &mesh, int first)
 {
     // Number the distinct corner positions, welding those within 1e-4.
     std::vector<vec3> points;
-    auto point_id = [&](vec3 p) {
+    auto point_id = [&](vec3 p)
+    {
         for (size_t i = 0; i < points.size(); ++i)
-            if (std::fabs(points[i].x - p.x) <= 1e-4f && std::fabs(points[i].y - p.y) <= 1e-4f
-                && std::fabs(points[i].z - p.z) <= 1e-4f)
+            if (std::fabs(points[i].x - p.x) <= 1e-4f && std::fabs(points[i].y - p.y) <= 1e-4f &&
+                std::fabs(points[i].z - p.z) <= 1e-4f)
                 return (int)i;
         points.push_back(p);
         return (int)points.size() - 1;
@@ -97,6 +100,71 @@ float SignedVolume(EasyMesh const &mesh, int first)
             return ::testing::AssertionFailure()
                    << "edge " << Describe(points[e.first.first]) << " - "
                    << Describe(points[e.first.second]) << " is unmatched by " << e.second;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ClosedSolid(EasyMesh const &mesh, int first, int runs, bool skip_flat)
+{
+    // Merge through a grid of cells twice the distance wide.
+    float const weld = 1e-5f;
+    std::map<std::tuple<long long, long long, long long>, std::vector<int>> grid;
+    std::vector<int> place(mesh.VertexCount());
+    auto cell = [&](float x) { return (long long)std::floor(x / (2 * weld)); };
+    for (int v = 0; v < mesh.VertexCount(); ++v)
+    {
+        vec3 p = mesh.Vertices()[v].position;
+        place[v] = v;
+        long long c[3] = { cell(p.x), cell(p.y), cell(p.z) };
+        for (int d = 0; d < 27 && place[v] == v; ++d)
+        {
+            auto found = grid.find({ c[0] + d % 3 - 1, c[1] + d / 3 % 3 - 1, c[2] + d / 9 - 1 });
+            if (found == grid.end())
+                continue;
+            for (int w : found->second)
+            {
+                vec3 q = mesh.Vertices()[w].position;
+                if (std::fabs(p.x - q.x) <= weld && std::fabs(p.y - q.y) <= weld &&
+                    std::fabs(p.z - q.z) <= weld)
+                {
+                    place[v] = w;
+                    break;
+                }
+            }
+        }
+        if (place[v] == v)
+            grid[{ c[0], c[1], c[2] }].push_back(v);
+    }
+    std::map<std::pair<int, int>, int> edges;
+    for (int i = first; i + 2 < mesh.IndexCount(); i += 3)
+    {
+        int k[3];
+        vec3 p[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            k[c] = place[mesh.Indices()[i + c]];
+            p[c] = mesh.Vertices()[k[c]].position;
+        }
+        float longest = std::max({ length(p[1] - p[0]), length(p[2] - p[1]), length(p[0] - p[2]) });
+        bool const flat = k[0] == k[1] || k[1] == k[2] || k[2] == k[0] ||
+                          length(cross(p[1] - p[0], p[2] - p[0])) < 1e-6f * longest;
+        if (flat && skip_flat)
+            continue;
+        if (flat)
+            return ::testing::AssertionFailure()
+                   << "triangle " << i / 3 << " at " << Describe(p[0]) << " has no area";
+        for (int c = 0; c < 3; ++c)
+            ++edges[{ k[c], k[(c + 1) % 3] }];
+    }
+    for (auto const &e : edges)
+    {
+        auto back = edges.find({ e.first.second, e.first.first });
+        int other = back == edges.end() ? 0 : back->second;
+        if (e.second != other || e.second > runs)
+            return ::testing::AssertionFailure()
+                   << "edge " << Describe(mesh.Vertices()[e.first.first].position) << " - "
+                   << Describe(mesh.Vertices()[e.first.second].position) << " is run " << e.second
+                   << " times one way and " << other << " the other";
+    }
     return ::testing::AssertionSuccess();
 }
 

@@ -31,6 +31,15 @@ float SignedVolume(ruk::EasyMesh const &mesh, int first = 0);
 // closed and consistently wound. Degenerate triangles are skipped.
 ::testing::AssertionResult Watertight(ruk::EasyMesh const &mesh, int first = 0);
 
+// The strict form, for results that must be solids: once positions within
+// 1e-5 on every axis are merged, no triangle is lower than 1e-6 (height
+// over its longest edge) and every edge is run as often one way as the
+// other, at most `runs` times each way (1: exactly two triangles meet).
+// With skip_flat, triangles without area are passed over instead (what
+// smoothing leaves where it pulls corners together).
+::testing::AssertionResult ClosedSolid(ruk::EasyMesh const &mesh, int first = 0, int runs = 1,
+                                       bool skip_flat = false);
+
 // A vertex's position, normal, colour or texture pairs as text, for
 // readable failures.
 std::string Describe(ruk::vec3 v);

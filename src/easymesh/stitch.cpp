@@ -1,0 +1,731 @@
+#include "easymesh/stitch.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "easymesh/weld.h"
+
+namespace ruk
+{
+
+namespace
+{
+
+// A triangle by its mesh vertices and by the leaders of their positions.
+struct Corners
+{
+    int v[3];
+    int at[3];
+};
+
+uint64_t DirectedKey(int a, int b)
+{
+    return (uint64_t)(uint32_t)a << 32 | (uint32_t)b;
+}
+
+uint64_t EdgeKey(int a, int b)
+{
+    return a < b ? DirectedKey(a, b) : DirectedKey(b, a);
+}
+
+struct Cell
+{
+    double x, y, z;
+    bool operator==(Cell const &o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+struct CellHash
+{
+    size_t operator()(Cell const &c) const
+    {
+        uint64_t b[3];
+        memcpy(&b[0], &c.x, 8);
+        memcpy(&b[1], &c.y, 8);
+        memcpy(&b[2], &c.z, 8);
+        uint64_t h = b[0] * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 29) ^ b[1]) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 31) ^ b[2]) * 0x94D049BB133111EBull;
+        return (size_t)(h ^ (h >> 32));
+    }
+};
+
+bool Finite(vec3 p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+double Length(double const d[3])
+{
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+// Twice the area over the longest edge: how far the corner opposite that
+// edge lies from it. A triangle lower than the tolerance is a crack filler
+// whose corner should split the edge instead.
+double Height(vec3 p0, vec3 p1, vec3 p2)
+{
+    vec3 const p[3] = { p0, p1, p2 };
+    double e[3][3], longest = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        for (int a = 0; a < 3; ++a)
+            e[k][a] = (double)p[(k + 1) % 3][a] - p[k][a];
+        longest = std::max(longest, Length(e[k]));
+    }
+    double c[3] = { e[0][1] * e[1][2] - e[0][2] * e[1][1], e[0][2] * e[1][0] - e[0][0] * e[1][2],
+                    e[0][0] * e[1][1] - e[0][1] * e[1][0] };
+    return longest > 0 ? Length(c) / longest : 0.0;
+}
+
+MeshVertex Blend(MeshVertex const &a, MeshVertex const &b, float t, vec3 position)
+{
+    MeshVertex v = a;
+    v.position = position;
+    v.normal = normalize(a.normal + (b.normal - a.normal) * t);
+    v.color = a.color + (b.color - a.color) * t;
+    v.texcoord = a.texcoord + (b.texcoord - a.texcoord) * t;
+    v.reserved_floats = a.reserved_floats + (b.reserved_floats - a.reserved_floats) * t;
+    return v;
+}
+
+// Whether vertex a may stand for b at a split: what shows of it (colour,
+// texture) is alike; the normal matters little in a flat face.
+bool Alike(MeshVertex const &a, MeshVertex const &b)
+{
+    float const tiny = 1.f / 1024.f;
+    for (int k = 0; k < 4; ++k)
+        if (std::fabs(a.color[k] - b.color[k]) > tiny ||
+            std::fabs(a.texcoord[k] - b.texcoord[k]) > tiny)
+            return false;
+    return dot(a.normal, b.normal) > 0.99f;
+}
+
+// Triangles meeting back to back on the same three places enclose nothing:
+// both go. Returns whether any went.
+bool DropOpposedTwins(std::vector<Corners> &tris)
+{
+    std::unordered_map<uint64_t, std::vector<int>> by_places;
+    auto key = [](Corners const &c)
+    {
+        int s[3] = { c.at[0], c.at[1], c.at[2] };
+        std::sort(s, s + 3);
+        return (uint64_t)(uint32_t)s[0] * 0x9E3779B97F4A7C15ull ^
+               ((uint64_t)(uint32_t)s[1] << 21 | (uint64_t)(uint32_t)s[2] << 42 |
+                (uint64_t)(uint32_t)s[2] >> 22);
+    };
+    auto same = [](Corners const &a, Corners const &b, bool &turned)
+    {
+        for (int r = 0; r < 3; ++r)
+        {
+            if (a.at[0] != b.at[r])
+                continue;
+            if (a.at[1] == b.at[(r + 1) % 3] && a.at[2] == b.at[(r + 2) % 3])
+                return turned = false, true;
+            if (a.at[1] == b.at[(r + 2) % 3] && a.at[2] == b.at[(r + 1) % 3])
+                return turned = true, true;
+        }
+        return false;
+    };
+    std::vector<char> gone(tris.size(), 0);
+    bool any = false;
+    for (int i = 0; i < (int)tris.size(); ++i)
+    {
+        std::vector<int> &list = by_places[key(tris[i])];
+        bool paired = false;
+        for (int &j : list)
+        {
+            bool turned;
+            if (j >= 0 && same(tris[i], tris[j], turned) && turned)
+            {
+                gone[i] = gone[j] = 1;
+                j = -1;
+                paired = any = true;
+                break;
+            }
+        }
+        if (!paired)
+            list.push_back(i);
+    }
+    if (any)
+    {
+        int w = 0;
+        for (int i = 0; i < (int)tris.size(); ++i)
+            if (!gone[i])
+                tris[w++] = tris[i];
+        tris.resize(w);
+    }
+    return any;
+}
+
+// Newell's normal of a closed polygon: its area vector, whatever its shape.
+vec3 PolygonNormal(std::vector<vec3> const &p)
+{
+    double n[3] = { 0, 0, 0 };
+    for (size_t i = 0; i < p.size(); ++i)
+    {
+        vec3 a = p[i], b = p[(i + 1) % p.size()];
+        n[0] += ((double)a.y - b.y) * ((double)a.z + b.z);
+        n[1] += ((double)a.z - b.z) * ((double)a.x + b.x);
+        n[2] += ((double)a.x - b.x) * ((double)a.y + b.y);
+    }
+    return vec3((float)n[0], (float)n[1], (float)n[2]);
+}
+
+// Covers one loop of open edges with triangles running against it, ear
+// by ear: of the ears with no other corner of the loop inside, seen along
+// the loop's normal, the best-shaped goes first.
+void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
+               std::unordered_map<int, int> &record, std::vector<Corners> &tris)
+{
+    std::reverse(loop.begin(), loop.end());
+    std::vector<vec3> at;
+    for (int v : loop)
+        at.push_back(place[v]);
+    vec3 const n = PolygonNormal(at);
+    // Two axes across the normal.
+    vec3 const u = normalize(std::fabs(n.x) < std::fabs(n.y) ? cross(n, vec3(1, 0, 0))
+                                                             : cross(n, vec3(0, 1, 0)));
+    vec3 const w = normalize(cross(n, u));
+    auto flat = [&](vec3 p) { return vec3(dot(p, u), dot(p, w), 0.f); };
+    auto inside = [&](vec3 p, vec3 a, vec3 b, vec3 c)
+    {
+        auto side = [](vec3 p, vec3 a, vec3 b)
+        { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+        return side(p, a, b) > 0 && side(p, b, c) > 0 && side(p, c, a) > 0;
+    };
+    while (loop.size() >= 3)
+    {
+        int const m = (int)loop.size();
+        int best = 0;
+        double best_quality = -1e300;
+        for (int i = 0; i < m; ++i)
+        {
+            int const ia = (i + m - 1) % m, ic = (i + 1) % m;
+            vec3 a = at[ia], b = at[i], c = at[ic];
+            vec3 area = cross(b - a, c - a);
+            double sum = (double)dot(b - a, b - a) + dot(c - b, c - b) + dot(a - c, a - c);
+            double quality = sum > 0 ? length(area) / sum : 0.0;
+            if (dot(area, n) <= 0.f)
+                quality -= 2.0; // reflex: only when nothing else is left
+            else
+            {
+                vec3 fa = flat(a), fb = flat(b), fc = flat(c);
+                for (int j = 0; j < m; ++j)
+                    if (j != ia && j != i && j != ic && loop[j] != loop[ia] && loop[j] != loop[i] &&
+                        loop[j] != loop[ic] && inside(flat(at[j]), fa, fb, fc))
+                    {
+                        quality -= 1.0; // holds another corner
+                        break;
+                    }
+            }
+            if (quality > best_quality)
+                best_quality = quality, best = i;
+        }
+        Corners c;
+        int const corner[3] = { (best + m - 1) % m, best, (best + 1) % m };
+        for (int k = 0; k < 3; ++k)
+        {
+            c.at[k] = loop[corner[k]];
+            c.v[k] = record[c.at[k]];
+        }
+        tris.push_back(c);
+        loop.erase(loop.begin() + best);
+        at.erase(at.begin() + best);
+    }
+}
+
+// Closes what the cuts left open: every loop of open edges is covered by
+// triangles running the other way, clipped ear by ear, the best-shaped ear
+// first. The loops are small (a piece lost to rounding), so the cover
+// lies within them.
+void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place)
+{
+    std::unordered_map<uint64_t, int> runs;
+    for (Corners const &c : tris)
+        for (int k = 0; k < 3; ++k)
+            ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
+    // Open edges by their start, and a mesh vertex at each place they touch.
+    std::unordered_map<int, std::vector<int>> from;
+    std::unordered_map<int, int> record;
+    for (Corners const &c : tris)
+        for (int k = 0; k < 3; ++k)
+        {
+            int a = c.at[k], b = c.at[(k + 1) % 3];
+            auto r = runs.find(DirectedKey(a, b));
+            auto back = runs.find(DirectedKey(b, a));
+            if (r->second <= (back == runs.end() ? 0 : back->second))
+                continue;
+            --r->second; // each surplus run once
+            from[a].push_back(b);
+            record.emplace(a, c.v[k]);
+            record.emplace(b, c.v[(k + 1) % 3]);
+        }
+
+    // Each loop is walked along its open edges; a walk that comes back to
+    // a place it passed splits off the loop it closed, so that loops
+    // touching at a corner are covered one by one.
+    std::vector<int> path, loop;
+    std::unordered_map<int, int> in_path; // place -> its position in path
+    for (auto &start : from)
+    {
+        while (!start.second.empty())
+        {
+            path.assign(1, start.first);
+            in_path.clear();
+            in_path[start.first] = 0;
+            int cur = start.first;
+            for (int steps = 0; steps < 1 << 16; ++steps)
+            {
+                auto out = from.find(cur);
+                if (out == from.end() || out->second.empty())
+                    break;
+                cur = out->second.back();
+                out->second.pop_back();
+                auto seen = in_path.find(cur);
+                if (seen == in_path.end())
+                {
+                    in_path[cur] = (int)path.size();
+                    path.push_back(cur);
+                    continue;
+                }
+                int const j = seen->second;
+                loop.assign(path.begin() + j, path.end());
+                for (size_t i = j + 1; i < path.size(); ++i)
+                    in_path.erase(path[i]);
+                path.resize(j + 1);
+                if (loop.size() >= 3)
+                    CoverLoop(loop, place, record, tris);
+            }
+        }
+    }
+}
+
+// A triangle lower than the tolerance whose far corner lies over its
+// longest edge is a cap: turning that edge within the pair of triangles
+// sharing it makes two of reasonable shape, the surface unchanged.
+void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float tolerance)
+{
+    auto height = [&](Corners const &c)
+    { return Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]); };
+    auto normal = [&](Corners const &c)
+    { return cross(place[c.at[1]] - place[c.at[0]], place[c.at[2]] - place[c.at[0]]); };
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        std::unordered_map<uint64_t, int> owner; // -1: run more than once
+        for (int i = 0; i < (int)tris.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+            {
+                auto got = owner.emplace(DirectedKey(tris[i].at[k], tris[i].at[(k + 1) % 3]), i);
+                if (!got.second)
+                    got.first->second = -1;
+            }
+        std::vector<char> touched(tris.size(), 0);
+        bool any = false;
+        for (int i = 0; i < (int)tris.size(); ++i)
+        {
+            Corners const t = tris[i];
+            if (touched[i] || height(t) >= tolerance)
+                continue;
+            int k = 0;
+            float longest = -1.f;
+            for (int e = 0; e < 3; ++e)
+            {
+                float l = length(place[t.at[(e + 1) % 3]] - place[t.at[e]]);
+                if (l > longest)
+                    longest = l, k = e;
+            }
+            int const a = k, b = (k + 1) % 3, p = (k + 2) % 3;
+            auto across = owner.find(DirectedKey(t.at[b], t.at[a]));
+            if (across == owner.end() || across->second < 0 || touched[across->second])
+                continue;
+            int const j = across->second;
+            Corners const n = tris[j];
+            int m = 0;
+            while (m < 3 && !(n.at[m] == t.at[b] && n.at[(m + 1) % 3] == t.at[a]))
+                ++m;
+            if (m == 3)
+                continue;
+            int const q = (m + 2) % 3;
+            if (n.at[q] == t.at[p])
+                continue;
+            Corners one, two;
+            one.at[0] = t.at[p], one.v[0] = t.v[p];
+            one.at[1] = t.at[a], one.v[1] = t.v[a];
+            one.at[2] = n.at[q], one.v[2] = n.v[q];
+            two.at[0] = n.at[q], two.v[0] = n.v[q];
+            two.at[1] = n.at[m], two.v[1] = n.v[m];
+            two.at[2] = t.at[p], two.v[2] = t.v[p];
+            vec3 const facing = normal(n);
+            if (std::min(height(one), height(two)) <= std::min(height(t), height(n)) ||
+                dot(normal(one), facing) <= 0.f || dot(normal(two), facing) <= 0.f)
+                continue;
+            tris[i] = one;
+            tris[j] = two;
+            touched[i] = touched[j] = 1;
+            any = true;
+        }
+        if (!any)
+            break;
+    }
+}
+
+} // namespace
+
+bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int first_vertex,
+                     float tolerance)
+{
+    Array<int> weld;
+    FindWeldLeaders(mesh.Vertices(), first_vertex, tolerance, weld);
+    auto place = [&](int v)
+    {
+        int w = v < first_vertex ? -1 : weld[v - first_vertex];
+        return w < 0 ? v : first_vertex + w;
+    };
+    std::unordered_map<uint64_t, int> balance;
+    for (int o = first_index; o + 2 < end_index; o += 3)
+    {
+        int c[3];
+        for (int k = 0; k < 3; ++k)
+            c[k] = place(mesh.Indices()[o + k]);
+        if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            int a = c[k], b = c[(k + 1) % 3];
+            balance[EdgeKey(a, b)] += a < b ? 1 : -1;
+        }
+    }
+    for (auto const &b : balance)
+        if (b.second != 0)
+            return false;
+    return !balance.empty();
+}
+
+bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tolerance,
+                   bool close_loops)
+{
+    Array<MeshVertex> &vert = mesh.Vertices();
+    Array<uint16_t> &indices = mesh.Indices();
+    if (mesh.HasFailed() || indices.Count() - first_index < 3)
+        return !mesh.HasFailed();
+
+    // Positions within the tolerance of each other become one: the leader's.
+    Array<int> weld;
+    FindWeldLeaders(vert, first_vertex, tolerance, weld);
+    std::vector<int> leader(vert.Count());
+    for (int v = 0; v < vert.Count(); ++v)
+    {
+        int w = v < first_vertex ? -1 : weld[v - first_vertex];
+        leader[v] = w < 0 ? v : first_vertex + w;
+    }
+    std::vector<vec3> place(vert.Count());
+    for (int v = 0; v < vert.Count(); ++v)
+        place[v] = vert[leader[v]].position;
+
+    std::vector<Corners> tris;
+    tris.reserve((indices.Count() - first_index) / 3);
+    for (int o = first_index; o + 2 < indices.Count(); o += 3)
+    {
+        Corners c;
+        for (int k = 0; k < 3; ++k)
+        {
+            c.v[k] = indices[o + k];
+            c.at[k] = leader[c.v[k]];
+        }
+        if (c.at[0] == c.at[1] || c.at[1] == c.at[2] || c.at[2] == c.at[0])
+            continue;
+        tris.push_back(c);
+    }
+    // A triangle lower than the tolerance goes; the edge its far corner
+    // lies on is split there instead, below.
+    auto drop_low = [&]
+    {
+        size_t w = 0;
+        for (Corners const &c : tris)
+            if (!Finite(place[c.at[0]]) || !Finite(place[c.at[1]]) || !Finite(place[c.at[2]]) ||
+                Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) >= tolerance)
+                tris[w++] = c;
+        tris.resize(w);
+    };
+    drop_low();
+    DropOpposedTwins(tris);
+
+    std::vector<MeshVertex> added; // mesh vertices from vert.Count() on
+    auto vertex = [&](int v) -> MeshVertex const &
+    { return v < vert.Count() ? vert[v] : added[v - vert.Count()]; };
+    // The vertices at each place, so that a split can take one of them
+    // rather than spend a new vertex.
+    std::unordered_multimap<int, int> records;
+    for (Corners const &c : tris)
+        for (int k = 0; k < 3; ++k)
+            records.emplace(c.at[k], c.v[k]);
+
+    for (int round = 0; round < 16; ++round)
+    {
+        // Edges not met by as many triangles running the other way.
+        std::unordered_map<uint64_t, int> runs;
+        runs.reserve(tris.size() * 3);
+        for (Corners const &c : tris)
+            for (int k = 0; k < 3; ++k)
+                ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
+        std::vector<std::pair<int, int>> open;
+        for (auto const &r : runs)
+        {
+            int a = (int)(r.first >> 32), b = (int)(uint32_t)r.first;
+            auto back = runs.find(DirectedKey(b, a));
+            if (r.second > (back == runs.end() ? 0 : back->second))
+                open.emplace_back(a, b);
+        }
+        if (open.empty())
+            break;
+
+        // Their corners, in a grid of cells about one open edge long.
+        std::vector<double> lengths;
+        std::vector<int> ends;
+        for (auto const &e : open)
+        {
+            if (!Finite(place[e.first]) || !Finite(place[e.second]))
+                continue;
+            lengths.push_back(length(place[e.second] - place[e.first]));
+            ends.push_back(e.first);
+            ends.push_back(e.second);
+        }
+        if (lengths.empty())
+            break;
+        std::sort(ends.begin(), ends.end());
+        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+        std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
+        double const longest = *std::max_element(lengths.begin(), lengths.end());
+        double const cell =
+            std::max({ lengths[lengths.size() / 2], 4.0 * tolerance, longest / 64.0 });
+        auto cell_of = [&](double x, double y, double z)
+        {
+            return Cell{ std::floor(x / cell) + 0.0, std::floor(y / cell) + 0.0,
+                         std::floor(z / cell) + 0.0 };
+        };
+        std::unordered_map<Cell, std::vector<int>, CellHash> grid;
+        for (int v : ends)
+            grid[cell_of(place[v].x, place[v].y, place[v].z)].push_back(v);
+
+        // Corners lying on an open edge, between its ends: the edge is split
+        // there, in every triangle that has it.
+        std::unordered_map<uint64_t, std::vector<int>> on_edge;
+        std::vector<int> near;
+        for (auto const &e : open)
+        {
+            vec3 const pa = place[e.first], pb = place[e.second];
+            if (!Finite(pa) || !Finite(pb))
+                continue;
+            double d[3] = { (double)pb.x - pa.x, (double)pb.y - pa.y, (double)pb.z - pa.z };
+            double const l2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            if (l2 == 0)
+                continue;
+            int const steps = (int)std::ceil(std::sqrt(l2) / cell);
+            near.clear();
+            for (int s = 0; s <= steps; ++s)
+            {
+                double f = (double)s / std::max(steps, 1);
+                Cell c = cell_of(pa.x + d[0] * f, pa.y + d[1] * f, pa.z + d[2] * f);
+                for (double dx = -1; dx <= 1; ++dx)
+                    for (double dy = -1; dy <= 1; ++dy)
+                        for (double dz = -1; dz <= 1; ++dz)
+                        {
+                            auto found = grid.find(Cell{ c.x + dx, c.y + dy, c.z + dz });
+                            if (found != grid.end())
+                                near.insert(near.end(), found->second.begin(), found->second.end());
+                        }
+            }
+            std::sort(near.begin(), near.end());
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+            for (int w : near)
+            {
+                if (w == e.first || w == e.second)
+                    continue;
+                vec3 const pw = place[w];
+                double q[3] = { (double)pw.x - pa.x, (double)pw.y - pa.y, (double)pw.z - pa.z };
+                double t = (q[0] * d[0] + q[1] * d[1] + q[2] * d[2]) / l2;
+                if (t <= 0 || t >= 1)
+                    continue;
+                double off[3] = { q[0] - d[0] * t, q[1] - d[1] * t, q[2] - d[2] * t };
+                double r[3] = { (double)pw.x - pb.x, (double)pw.y - pb.y, (double)pw.z - pb.z };
+                if (Length(off) <= tolerance && Length(q) > tolerance && Length(r) > tolerance)
+                    on_edge[EdgeKey(e.first, e.second)].push_back(w);
+            }
+        }
+        // Each triangle with such an edge becomes a fan from the corner
+        // opposite it, in the triangle's own plane and winding.
+        std::vector<Corners> next;
+        next.reserve(tris.size() + on_edge.size() * 2);
+        std::vector<Corners> work;
+        std::vector<std::pair<float, int>> cut;
+        bool split = false;
+        for (Corners const &start : tris)
+        {
+            // A corner found on an edge of its own triangle (a sliver) would
+            // split it without end; such points are passed over, and a
+            // triangle broken into more pieces than its edges can hold
+            // stays whole.
+            size_t const first = next.size();
+            bool whole = false;
+            work.assign(1, start);
+            while (!work.empty() && !whole)
+            {
+                Corners c = work.back();
+                work.pop_back();
+                int k = 0;
+                cut.clear();
+                for (; k < 3 && cut.empty(); ++k)
+                {
+                    auto found = on_edge.find(EdgeKey(c.at[k], c.at[(k + 1) % 3]));
+                    if (found == on_edge.end())
+                        continue;
+                    vec3 const pa = place[c.at[k]], d = place[c.at[(k + 1) % 3]] - pa;
+                    for (int w : found->second)
+                    {
+                        float t = dot(place[w] - pa, d) / dot(d, d);
+                        if (w != c.at[0] && w != c.at[1] && w != c.at[2] && t > 0.f && t < 1.f)
+                            cut.emplace_back(t, w);
+                    }
+                }
+                if (cut.empty())
+                {
+                    next.push_back(c);
+                    continue;
+                }
+                split = true;
+                --k;
+                std::sort(cut.begin(), cut.end());
+                cut.erase(
+                    std::unique(cut.begin(), cut.end(),
+                                [](std::pair<float, int> const &x, std::pair<float, int> const &y)
+                                { return x.second == y.second; }),
+                    cut.end());
+                int const k1 = (k + 1) % 3;
+                int prev_v = c.v[k], prev_at = c.at[k];
+                for (size_t i = 0; i <= cut.size(); ++i)
+                {
+                    int v = c.v[k1], at = c.at[k1];
+                    if (i < cut.size())
+                    {
+                        at = cut[i].second;
+                        MeshVertex const blended =
+                            Blend(vertex(c.v[k]), vertex(c.v[k1]), cut[i].first, place[at]);
+                        v = -1;
+                        for (auto r = records.find(at);
+                             r != records.end() && r->first == at && v < 0; ++r)
+                            if (Alike(vertex(r->second), blended))
+                                v = r->second;
+                        if (v < 0)
+                        {
+                            v = vert.Count() + (int)added.size();
+                            added.push_back(blended);
+                            leader.push_back(at);
+                            records.emplace(at, v);
+                        }
+                    }
+                    Corners piece = c;
+                    piece.v[k] = prev_v, piece.at[k] = prev_at;
+                    piece.v[k1] = v, piece.at[k1] = at;
+                    work.push_back(piece);
+                    prev_v = v, prev_at = at;
+                }
+                whole = work.size() + next.size() - first > 4096;
+            }
+            if (whole)
+            {
+                next.resize(first);
+                next.push_back(start);
+            }
+        }
+        if (!split)
+            break;
+        tris.swap(next);
+    }
+    // A stray piece over a face already covered is a loop of its own: the
+    // cover meets it back to back and both go.
+    if (close_loops)
+    {
+        FillLoops(tris, place);
+        DropOpposedTwins(tris);
+    }
+    FlipCaps(tris, place, tolerance);
+
+    // What is still lower than the tolerance is a needle: its shortest edge
+    // is merged to a point, which takes the needle and its neighbour across
+    // that edge away and leaves every other edge met as before.
+    std::vector<int> merged(vert.Count(), -1);
+    auto final_place = [&](int p)
+    {
+        while (merged[p] >= 0)
+            p = merged[p];
+        return p;
+    };
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        bool any = false;
+        for (Corners &c : tris)
+        {
+            for (int k = 0; k < 3; ++k)
+                c.at[k] = final_place(c.at[k]);
+            if (c.at[0] == c.at[1] || c.at[1] == c.at[2] || c.at[2] == c.at[0])
+                continue;
+            int k = 0;
+            float shortest = 1e30f;
+            for (int e = 0; e < 3; ++e)
+            {
+                float l = length(place[c.at[(e + 1) % 3]] - place[c.at[e]]);
+                if (l < shortest)
+                    shortest = l, k = e;
+            }
+            // Edges barely longer than the tolerance go too: they make the
+            // same slivers.
+            bool const low = Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) < tolerance;
+            int u = c.at[k], w = c.at[(k + 1) % 3];
+            float longest = std::max({ length(place[c.at[1]] - place[c.at[0]]),
+                                       length(place[c.at[2]] - place[c.at[1]]),
+                                       length(place[c.at[0]] - place[c.at[2]]) });
+            float const reach = low ? std::max(10.f * tolerance, 0.01f * longest) : 2.f * tolerance;
+            if (!(shortest < reach) || (u < first_vertex && w < first_vertex))
+                continue;
+            if (w < first_vertex || (u >= first_vertex && w < u))
+                std::swap(u, w);
+            merged[w] = u;
+            any = true;
+        }
+        size_t kept = 0;
+        for (Corners c : tris)
+        {
+            for (int k = 0; k < 3; ++k)
+                c.at[k] = final_place(c.at[k]);
+            if (c.at[0] != c.at[1] && c.at[1] != c.at[2] && c.at[2] != c.at[0])
+                tris[kept++] = c;
+        }
+        tris.resize(kept);
+        if (!any)
+            break;
+    }
+    for (int v = first_vertex; v < vert.Count(); ++v)
+        place[v] = vert[final_place(leader[v])].position;
+    for (size_t i = 0; i < added.size(); ++i)
+        added[i].position = vert[final_place(leader[vert.Count() + i])].position;
+
+    int64_t const index_growth = (int64_t)tris.size() * 3 - (indices.Count() - first_index);
+    if (!mesh.MakeRoom((int64_t)added.size(), index_growth, "constructive solid geometry"))
+        return false;
+    for (int v = first_vertex; v < vert.Count(); ++v)
+        vert[v].position = place[v];
+    for (MeshVertex const &v : added)
+        vert.Push(v);
+    indices.Remove(first_index, indices.Count() - first_index);
+    for (Corners const &c : tris)
+        for (int k = 0; k < 3; ++k)
+            indices.Push((uint16_t)c.v[k]);
+    return true;
+}
+
+} // namespace ruk

@@ -1,0 +1,36 @@
+#pragma once
+
+// Makes the pieces of a mesh boolean meet. Each operand is cut on its own,
+// so the two sides of a cut carry their own copies of its vertices, a few
+// rounding steps apart, and a cut ending on an edge leaves the neighbour
+// across that edge whole (a T-junction). Stitching merges positions that
+// coincide within a tolerance, drops the triangles that collapse, and
+// splits every edge on which another piece's corner lies, so that each
+// edge of a closed result is met by the same number of triangles running
+// either way. Called by EasyMesh::Csg on the thread that builds the mesh.
+//
+//     StitchSurface(mesh, first_index, first_vertex, tolerance);
+
+#include "easymesh/easymesh.h"
+
+namespace ruk
+{
+
+// Stitches the triangles from index `first_index` on. Vertices from
+// `first_vertex` on may be moved onto a coinciding one (by at most
+// `tolerance` on each axis); earlier ones stay where they are. A split
+// edge takes new vertices, blended along the edge from the triangle's own
+// corners. False, with the mesh failed and left as it was, when they would
+// pass the vertex limit. With close_loops, for results that must be
+// closed, each loop of edges still open at the end (a sliver lost to
+// rounding) is covered by triangles of its own.
+bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tolerance,
+                   bool close_loops);
+
+// Whether the triangles from first_index up to end_index enclose a volume:
+// once positions within `tolerance` (from vertex first_vertex on) are
+// taken as one, each edge is run as often either way.
+bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int first_vertex,
+                     float tolerance);
+
+} // namespace ruk
