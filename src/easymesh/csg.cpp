@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <vector>
 
 #include "easymesh/bsp_tree.h"
 #include "easymesh/easymesh.h"
 #include "easymesh/intersect.h"
+#include "easymesh/mesh_stats.h"
 #include "easymesh/stitch.h"
 
 namespace ruk
@@ -58,6 +60,123 @@ struct Cut
     Array<CutTriangle> pieces;
 };
 
+// Applies the operation to the cut triangles: appends the pieces of those
+// that were cut, deletes or turns pieces by their class, and drops the
+// deleted triangles. Vertices are never removed.
+void ApplyCuts(EasyMesh &mesh, CsgOperation op, int b_start, std::vector<Cut> const &cuts)
+{
+    std::vector<int> deleted;
+    for (Cut const &cut : cuts)
+    {
+        if (cut.result < 0)
+            continue;
+        bool operand_b = cut.position >= b_start;
+        int const n = mesh.IndexCount();
+        if (cut.result == 1)
+        {
+            deleted.push_back(cut.position);
+            int const base = mesh.VertexCount();
+            auto mesh_vertex = [&](int k)
+            { return k < 3 ? (int)mesh.Indices()[cut.position + k] : base + k - 3; };
+            for (int k = 3; k < cut.vertices.Count(); ++k)
+            {
+                CutVertex const &c = cut.vertices[k];
+                mesh.PushVertex(c.position);
+                MeshVertex const &a = mesh.Vertices()[mesh_vertex(c.source_a)];
+                MeshVertex const &b = mesh.Vertices()[mesh_vertex(c.source_b)];
+                MeshVertex &v = mesh.Vertices().Last();
+                v.normal = normalize(a.normal + (b.normal - a.normal) * c.weight);
+                v.color = a.color + (b.color - a.color) * c.weight;
+            }
+            for (CutTriangle const &t : cut.pieces)
+                mesh.PushTriangle(mesh_vertex(t.v[0]), mesh_vertex(t.v[1]), mesh_vertex(t.v[2]), 0);
+        }
+
+        for (int j = 0; j < cut.pieces.Count(); ++j)
+        {
+            int const at = cut.result == 0 ? cut.position : n + 3 * j;
+            switch (Decide(op, operand_b, cut.pieces[j].cls))
+            {
+            case Action::Keep:
+                break;
+            case Action::Delete:
+                deleted.push_back(at);
+                break;
+            case Action::TurnCopies:
+                for (int k = 0; k < 3; ++k)
+                {
+                    int v = mesh.Indices()[at + k];
+                    mesh.Indices()[at + k] = (uint16_t)mesh.VertexCount();
+                    mesh.PushVertexCopy(v);
+                }
+                // The copies are turned like any other triangle.
+                [[fallthrough]];
+            case Action::Turn:
+                std::swap(mesh.Indices()[at + 1], mesh.Indices()[at + 2]);
+                mesh.ComputeFlatNormals(at, 3);
+                break;
+            }
+        }
+    }
+
+    // Drop the deleted triangles in one sweep; vertices stay.
+    std::sort(deleted.begin(), deleted.end());
+    deleted.erase(std::unique(deleted.begin(), deleted.end()), deleted.end());
+    if (!deleted.empty())
+    {
+        int write = deleted.front(), next = 0;
+        for (int o = deleted.front(); o < mesh.IndexCount(); o += 3)
+        {
+            if (next < (int)deleted.size() && deleted[next] == o)
+            {
+                ++next;
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+                mesh.Indices()[write + k] = mesh.Indices()[o + k];
+            write += 3;
+        }
+        mesh.Indices().Remove(write, mesh.IndexCount() - write);
+    }
+
+}
+
+struct Bounds
+{
+    vec3 lo, hi;
+    // Whether the boxes lie apart by more than the margin within which a
+    // cut is looked for (a thousandth of the size of either).
+    bool Apart(Bounds const &other) const
+    {
+        auto margin = [](Bounds const &b) {
+            float m = 1e-3f;
+            for (int k = 0; k < 3; ++k)
+                m += 1e-3f * (b.hi[k] - b.lo[k]);
+            return m;
+        };
+        float const m = std::max(margin(*this), margin(other));
+        for (int k = 0; k < 3; ++k)
+            if (hi[k] + m < other.lo[k] || other.hi[k] + m < lo[k])
+                return true;
+        return false;
+    }
+};
+
+Bounds TriangleBounds(EasyMesh const &mesh, int first, int end)
+{
+    Bounds b{ vec3(INFINITY), vec3(-INFINITY) };
+    for (int i = first; i < end; ++i)
+    {
+        vec3 p = mesh.Vertices()[mesh.Indices()[i]].position;
+        for (int k = 0; k < 3; ++k)
+        {
+            b.lo[k] = std::min(b.lo[k], p[k]);
+            b.hi[k] = std::max(b.hi[k], p[k]);
+        }
+    }
+    return b;
+}
+
 } // namespace
 
 void EasyMesh::Csg(CsgOperation op)
@@ -80,11 +199,42 @@ void EasyMesh::Csg(CsgOperation op)
     }
 
     auto corner = [&](int o, int k) { return m_vert[m_indices[o + k]].position; };
+    std::vector<Cut> cuts;
+    cuts.reserve((end - a_start) / 3);
+    int64_t need_vertices = 0, need_indices = 0;
+
+    // Operands whose bounds lie apart (by the margin within which a cut is
+    // looked for) cannot cut each other: each triangle is one piece,
+    // outside the other operand, or inside it when that one is turned
+    // inside out. No tree is needed for that.
+    Bounds const a_bounds = TriangleBounds(*this, a_start, b_start);
+    Bounds const b_bounds = TriangleBounds(*this, b_start, end);
+    if (a_bounds.Apart(b_bounds))
+    {
+        int const cls[2] = { EnclosedVolume(*this, b_start, end) < 0.0 ? 0 : 1,
+                             EnclosedVolume(*this, a_start, b_start) < 0.0 ? 0 : 1 };
+        for (int o = a_start; o + 2 < end; o += 3)
+        {
+            bool operand_b = o >= b_start;
+            cuts.emplace_back();
+            Cut &cut = cuts.back();
+            cut.position = o;
+            cut.result = 0;
+            cut.pieces.Push(CutTriangle{ cls[operand_b], { 0, 1, 2 } });
+            need_vertices += op == CsgOperation::Xor && cls[operand_b] == 0 ? 3 : 0;
+        }
+        if (!MakeRoom(need_vertices, 0, "constructive solid geometry"))
+            return;
+        ApplyCuts(*this, op, b_start, cuts);
+        Cursor() = MeshCursor{ VertexCount(), IndexCount() };
+        return;
+    }
+
     // A result is bound to be closed only when both operands are.
     int const a_vertices = cursors > 1 ? m_cursors[cursors - 2].vertex_start : 0;
-    bool const closed = op != CsgOperation::SubstractLoss &&
-                        IsClosedSurface(*this, a_start, b_start, a_vertices, CSG_EPSILON) &&
-                        IsClosedSurface(*this, b_start, end, a_vertices, CSG_EPSILON);
+    bool const closed = op != CsgOperation::SubstractLoss
+                        && IsClosedSurface(*this, a_start, b_start, a_vertices, CSG_EPSILON)
+                        && IsClosedSurface(*this, b_start, end, a_vertices, CSG_EPSILON);
 
     // One budget for the whole operation (what the script has left of its
     // own, within Compile): each stage gives the tree it works on what the
@@ -103,9 +253,6 @@ void EasyMesh::Csg(CsgOperation op)
     // Cut everything first: positions do not change below, and knowing the
     // whole need lets the vertex limit refuse the operation before any of it
     // is applied.
-    std::vector<Cut> cuts;
-    cuts.reserve((end - a_start) / 3);
-    int64_t need_vertices = 0, need_indices = 0;
     bool b_limited = false;
     for (int o = a_start; o + 2 < end; o += 3)
     {
@@ -145,79 +292,7 @@ void EasyMesh::Csg(CsgOperation op)
     if (!MakeRoom(need_vertices, need_indices, "constructive solid geometry"))
         return;
 
-    std::vector<int> deleted;
-    for (Cut const &cut : cuts)
-    {
-        if (cut.result < 0)
-            continue;
-        bool operand_b = cut.position >= b_start;
-        int const n = IndexCount();
-        if (cut.result == 1)
-        {
-            deleted.push_back(cut.position);
-            int const base = VertexCount();
-            auto mesh_vertex = [&](int k)
-            { return k < 3 ? (int)m_indices[cut.position + k] : base + k - 3; };
-            for (int k = 3; k < cut.vertices.Count(); ++k)
-            {
-                CutVertex const &c = cut.vertices[k];
-                PushVertex(c.position);
-                MeshVertex const &a = m_vert[mesh_vertex(c.source_a)];
-                MeshVertex const &b = m_vert[mesh_vertex(c.source_b)];
-                MeshVertex &v = m_vert.Last();
-                v.normal = normalize(a.normal + (b.normal - a.normal) * c.weight);
-                v.color = a.color + (b.color - a.color) * c.weight;
-            }
-            for (CutTriangle const &t : cut.pieces)
-                PushTriangle(mesh_vertex(t.v[0]), mesh_vertex(t.v[1]), mesh_vertex(t.v[2]), 0);
-        }
-
-        for (int j = 0; j < cut.pieces.Count(); ++j)
-        {
-            int const at = cut.result == 0 ? cut.position : n + 3 * j;
-            switch (Decide(op, operand_b, cut.pieces[j].cls))
-            {
-            case Action::Keep:
-                break;
-            case Action::Delete:
-                deleted.push_back(at);
-                break;
-            case Action::TurnCopies:
-                for (int k = 0; k < 3; ++k)
-                {
-                    int v = m_indices[at + k];
-                    m_indices[at + k] = (uint16_t)VertexCount();
-                    PushVertexCopy(v);
-                }
-                // The copies are turned like any other triangle.
-                [[fallthrough]];
-            case Action::Turn:
-                std::swap(m_indices[at + 1], m_indices[at + 2]);
-                ComputeFlatNormals(at, 3);
-                break;
-            }
-        }
-    }
-
-    // Drop the deleted triangles in one sweep; vertices stay.
-    std::sort(deleted.begin(), deleted.end());
-    deleted.erase(std::unique(deleted.begin(), deleted.end()), deleted.end());
-    if (!deleted.empty())
-    {
-        int write = deleted.front(), next = 0;
-        for (int o = deleted.front(); o < IndexCount(); o += 3)
-        {
-            if (next < (int)deleted.size() && deleted[next] == o)
-            {
-                ++next;
-                continue;
-            }
-            for (int k = 0; k < 3; ++k)
-                m_indices[write + k] = m_indices[o + k];
-            write += 3;
-        }
-        m_indices.Remove(write, IndexCount() - write);
-    }
+    ApplyCuts(*this, op, b_start, cuts);
 
     // Each operand is cut on its own: the stitch makes the two sides meet.
     StitchSurface(*this, a_start, a_vertices, CSG_EPSILON, closed);

@@ -9,10 +9,12 @@
 namespace ruk
 {
 
-double EnclosedVolume(EasyMesh const &mesh, int first)
+double EnclosedVolume(EasyMesh const &mesh, int first, int end)
 {
+    if (end < 0)
+        end = mesh.IndexCount();
     double sum = 0.0;
-    for (int o = first; o + 2 < mesh.IndexCount(); o += 3)
+    for (int o = first; o + 2 < end; o += 3)
     {
         vec3 p[3];
         for (int k = 0; k < 3; ++k)

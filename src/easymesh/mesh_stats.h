@@ -8,9 +8,10 @@
 namespace ruk
 {
 
-// The volume the triangles from index `first` on enclose, by the divergence
-// theorem: positive when they face outwards.
-double EnclosedVolume(EasyMesh const &mesh, int first = 0);
+// The volume the triangles from index `first` up to `end` (-1: the end of
+// the mesh) enclose, by the divergence theorem: positive when they face
+// outwards.
+double EnclosedVolume(EasyMesh const &mesh, int first = 0, int end = -1);
 
 // Edges not shared by exactly two triangles once vertices closer than
 // `weld` are taken as one; triangles that collapse under welding are left
