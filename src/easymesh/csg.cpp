@@ -138,7 +138,6 @@ void ApplyCuts(EasyMesh &mesh, CsgOperation op, int b_start, std::vector<Cut> co
         }
         mesh.Indices().Remove(write, mesh.IndexCount() - write);
     }
-
 }
 
 struct Bounds
@@ -148,7 +147,8 @@ struct Bounds
     // cut is looked for (a thousandth of the size of either).
     bool Apart(Bounds const &other) const
     {
-        auto margin = [](Bounds const &b) {
+        auto margin = [](Bounds const &b)
+        {
             float m = 1e-3f;
             for (int k = 0; k < 3; ++k)
                 m += 1e-3f * (b.hi[k] - b.lo[k]);
@@ -230,11 +230,11 @@ void EasyMesh::Csg(CsgOperation op)
         return;
     }
 
-    // A result is bound to be closed only when both operands are.
+    // A result is bound to be closed only when both operands are; pieces
+    // of operands that are not (or that cross themselves) are left as cut.
     int const a_vertices = cursors > 1 ? m_cursors[cursors - 2].vertex_start : 0;
-    bool const closed = op != CsgOperation::SubstractLoss
-                        && IsClosedSurface(*this, a_start, b_start, a_vertices, CSG_EPSILON)
-                        && IsClosedSurface(*this, b_start, end, a_vertices, CSG_EPSILON);
+    bool const closed = IsClosedSurface(*this, a_start, b_start, a_vertices, CSG_EPSILON) &&
+                        IsClosedSurface(*this, b_start, end, a_vertices, CSG_EPSILON);
 
     // One budget for the whole operation (what the script has left of its
     // own, within Compile): each stage gives the tree it works on what the
@@ -295,7 +295,16 @@ void EasyMesh::Csg(CsgOperation op)
     ApplyCuts(*this, op, b_start, cuts);
 
     // Each operand is cut on its own: the stitch makes the two sides meet.
-    StitchSurface(*this, a_start, a_vertices, CSG_EPSILON, closed);
+    // Only subtracting with loss leaves the result open on purpose.
+    // Its steps, hash look-ups mostly, count several of the budget's.
+    if (closed)
+    {
+        int64_t const cost = 4, left = limit - tree[0].Work() - tree[1].Work();
+        int64_t work = 0;
+        StitchSurface(*this, a_start, a_vertices, CSG_EPSILON, op != CsgOperation::SubstractLoss,
+                      left / cost, work);
+        m_csg_spent += work * cost;
+    }
     Cursor() = MeshCursor{ VertexCount(), IndexCount() };
 }
 

@@ -176,6 +176,8 @@ vec3 PolygonNormal(std::vector<vec3> const &p)
     return vec3((float)n[0], (float)n[1], (float)n[2]);
 }
 
+constexpr size_t MAX_COVERED_LOOP = 64;
+
 // Covers one loop of open edges with triangles running against it, ear
 // by ear: of the ears with no other corner of the loop inside, seen along
 // the loop's normal, the best-shaped goes first.
@@ -243,7 +245,7 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
 // triangles running the other way, clipped ear by ear, the best-shaped ear
 // first. The loops are small (a piece lost to rounding), so the cover
 // lies within them.
-void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place)
+void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, int64_t &work)
 {
     std::unordered_map<uint64_t, int> runs;
     for (Corners const &c : tris)
@@ -298,8 +300,13 @@ void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place)
                 for (size_t i = j + 1; i < path.size(); ++i)
                     in_path.erase(path[i]);
                 path.resize(j + 1);
-                if (loop.size() >= 3)
+                // Rounding leaves small loops; a long one is a piece lost
+                // by operands that cross themselves, which no cover mends.
+                if (loop.size() >= 3 && loop.size() <= MAX_COVERED_LOOP)
+                {
+                    work += (int64_t)(loop.size() * loop.size() * loop.size());
                     CoverLoop(loop, place, record, tris);
+                }
             }
         }
     }
@@ -407,7 +414,7 @@ bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int f
 }
 
 bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tolerance,
-                   bool close_loops)
+                   bool close_loops, int64_t budget, int64_t &work)
 {
     Array<MeshVertex> &vert = mesh.Vertices();
     Array<uint16_t> &indices = mesh.Indices();
@@ -465,8 +472,9 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         for (int k = 0; k < 3; ++k)
             records.emplace(c.at[k], c.v[k]);
 
-    for (int round = 0; round < 16; ++round)
+    for (int round = 0; round < 16 && work <= budget; ++round)
     {
+        work += (int64_t)tris.size() * 3;
         // Edges not met by as many triangles running the other way.
         std::unordered_map<uint64_t, int> runs;
         runs.reserve(tris.size() * 3);
@@ -502,7 +510,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
         double const longest = *std::max_element(lengths.begin(), lengths.end());
         double const cell =
-            std::max({ lengths[lengths.size() / 2], 4.0 * tolerance, longest / 64.0 });
+            std::max({ lengths[lengths.size() / 2], 4.0 * tolerance, longest / 16.0 });
         auto cell_of = [&](double x, double y, double z)
         {
             return Cell{ std::floor(x / cell) + 0.0, std::floor(y / cell) + 0.0,
@@ -516,6 +524,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         // there, in every triangle that has it.
         std::unordered_map<uint64_t, std::vector<int>> on_edge;
         std::vector<int> near;
+        std::vector<Cell> cells;
         for (auto const &e : open)
         {
             vec3 const pa = place[e.first], pb = place[e.second];
@@ -527,6 +536,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 continue;
             int const steps = (int)std::ceil(std::sqrt(l2) / cell);
             near.clear();
+            // The cells around the segment, each looked up once.
+            cells.clear();
             for (int s = 0; s <= steps; ++s)
             {
                 double f = (double)s / std::max(steps, 1);
@@ -534,11 +545,19 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 for (double dx = -1; dx <= 1; ++dx)
                     for (double dy = -1; dy <= 1; ++dy)
                         for (double dz = -1; dz <= 1; ++dz)
-                        {
-                            auto found = grid.find(Cell{ c.x + dx, c.y + dy, c.z + dz });
-                            if (found != grid.end())
-                                near.insert(near.end(), found->second.begin(), found->second.end());
-                        }
+                            cells.push_back(Cell{ c.x + dx, c.y + dy, c.z + dz });
+            }
+            std::sort(cells.begin(), cells.end(),
+                      [](Cell const &p, Cell const &q) {
+                          return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z;
+                      });
+            cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+            work += (int64_t)cells.size();
+            for (Cell const &c : cells)
+            {
+                auto found = grid.find(c);
+                if (found != grid.end())
+                    near.insert(near.end(), found->second.begin(), found->second.end());
             }
             std::sort(near.begin(), near.end());
             near.erase(std::unique(near.begin(), near.end()), near.end());
@@ -561,7 +580,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         // opposite it, in the triangle's own plane and winding.
         std::vector<Corners> next;
         next.reserve(tris.size() + on_edge.size() * 2);
-        std::vector<Corners> work;
+        std::vector<Corners> pending;
         std::vector<std::pair<float, int>> cut;
         bool split = false;
         for (Corners const &start : tris)
@@ -572,11 +591,11 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             // stays whole.
             size_t const first = next.size();
             bool whole = false;
-            work.assign(1, start);
-            while (!work.empty() && !whole)
+            pending.assign(1, start);
+            while (!pending.empty() && !whole)
             {
-                Corners c = work.back();
-                work.pop_back();
+                Corners c = pending.back();
+                pending.pop_back();
                 int k = 0;
                 cut.clear();
                 for (; k < 3 && cut.empty(); ++k)
@@ -631,10 +650,10 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                     Corners piece = c;
                     piece.v[k] = prev_v, piece.at[k] = prev_at;
                     piece.v[k1] = v, piece.at[k1] = at;
-                    work.push_back(piece);
+                    pending.push_back(piece);
                     prev_v = v, prev_at = at;
                 }
-                whole = work.size() + next.size() - first > 4096;
+                whole = pending.size() + next.size() - first > 4096;
             }
             if (whole)
             {
@@ -648,9 +667,9 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     }
     // A stray piece over a face already covered is a loop of its own: the
     // cover meets it back to back and both go.
-    if (close_loops)
+    if (close_loops && work <= budget)
     {
-        FillLoops(tris, place);
+        FillLoops(tris, place, work);
         DropOpposedTwins(tris);
     }
     FlipCaps(tris, place, tolerance);

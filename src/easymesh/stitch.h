@@ -11,6 +11,8 @@
 //
 //     StitchSurface(mesh, first_index, first_vertex, tolerance);
 
+#include <cstdint>
+
 #include "easymesh/easymesh.h"
 
 namespace ruk
@@ -24,8 +26,12 @@ namespace ruk
 // pass the vertex limit. With close_loops, for results that must be
 // closed, each loop of edges still open at the end (a sliver lost to
 // rounding) is covered by triangles of its own.
+//
+// `work` is increased by the steps taken (each about a hash look-up); once
+// it passes `budget` no further round is started and the result is left
+// as far as it got.
 bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tolerance,
-                   bool close_loops);
+                   bool close_loops, int64_t budget, int64_t &work);
 
 // Whether the triangles from first_index up to end_index enclose a volume:
 // once positions within `tolerance` (from vertex first_vertex on) are
