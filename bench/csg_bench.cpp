@@ -133,8 +133,8 @@ void Register()
         { "substract", CsgOperation::Substract },
         { "and", CsgOperation::And },
     };
-    // asph23 is the largest pair whose cut pieces still fit in one mesh.
-    for (int divisions : { 7, 16, 23 })
+    // asph22 is the largest pair whose stitched pieces still fit in one mesh.
+    for (int divisions : { 7, 16, 22 })
         for (auto const &o : ops)
             benchmark::RegisterBenchmark(
                 ("Csg/" + std::string(o.name) + "/asph" + std::to_string(divisions)).c_str(),

@@ -22,7 +22,7 @@ struct Script
 };
 
 Script const scripts[] = {
-    { "sphere_pair_union_asph23", "[asph23 2[asph23 2 tx.5 ty.5 tz.5 csgu]]" },
+    { "sphere_pair_union_asph22", "[asph22 2[asph22 2 tx.5 ty.5 tz.5 csgu]]" },
     { "shattered_cog_xor",
       "[acg 4 3.066 2.472 1.159 0.6438 0.9406 2.691 0.6438 2.128 0 [t 0 0 0 rx 358.6 ry "
       "358.6 rz 358.6 s 0 0 0 asph 10 0.5344] csgx [t -0.9062 0.125 -1.938 rx 82.97 ry "
