@@ -884,7 +884,7 @@ TEST(Csg, ClosedOperandsGiveClosedResults)
             v[op] = EnclosedVolume(mesh);
             EasyMesh smooth;
             ASSERT_TRUE(smooth.Compile((script + " smth 1 1 1").c_str()));
-            EXPECT_TRUE(ClosedSolid(smooth, 0, 1 << 20, true));
+            EXPECT_TRUE(ClosedSolid(smooth, 0, 1 << 20));
         }
         SCOPED_TRACE(pair.b);
         double const e = 2e-3 * (a + b);

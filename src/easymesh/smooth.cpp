@@ -163,10 +163,28 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
             m_vert[vbase + v].position = buffer[cur][v];
     }
 
+    if (smooth_per_pass <= 0)
+        return;
+    // Corners that started closer than the matching distance were pulled
+    // to one place: their triangles have no area left, and go. The surface
+    // stays as closed as it was, each such triangle's edges being met by
+    // its neighbours once they are gone.
+    int write = ibase;
+    for (int o = ibase; o + 2 < IndexCount(); o += 3)
+    {
+        vec3 const a = m_vert[m_indices[o]].position, b = m_vert[m_indices[o + 1]].position,
+                   c = m_vert[m_indices[o + 2]].position;
+        if (a == b || b == c || c == a)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            m_indices[write + k] = m_indices[o + k];
+        write += 3;
+    }
+    m_indices.Remove(write, IndexCount() - write);
+
     // The splits' face normals belong to the faces before smoothing moved
     // them; light the final shape by its own faces.
-    if (smooth_per_pass > 0)
-        ComputeFlatNormals(ibase, IndexCount() - ibase);
+    ComputeFlatNormals(ibase, IndexCount() - ibase);
 }
 
 } // namespace ruk

@@ -103,7 +103,7 @@ float SignedVolume(EasyMesh const &mesh, int first)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ClosedSolid(EasyMesh const &mesh, int first, int runs, bool skip_flat)
+::testing::AssertionResult ClosedSolid(EasyMesh const &mesh, int first, int runs)
 {
     // Merge through a grid of cells twice the distance wide.
     float const weld = 1e-5f;
@@ -147,8 +147,6 @@ float SignedVolume(EasyMesh const &mesh, int first)
         float longest = std::max({ length(p[1] - p[0]), length(p[2] - p[1]), length(p[0] - p[2]) });
         bool const flat = k[0] == k[1] || k[1] == k[2] || k[2] == k[0] ||
                           length(cross(p[1] - p[0], p[2] - p[0])) < 1e-6f * longest;
-        if (flat && skip_flat)
-            continue;
         if (flat)
             return ::testing::AssertionFailure()
                    << "triangle " << i / 3 << " at " << Describe(p[0]) << " has no area";

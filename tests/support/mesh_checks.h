@@ -35,10 +35,7 @@ float SignedVolume(ruk::EasyMesh const &mesh, int first = 0);
 // 1e-5 on every axis are merged, no triangle is lower than 1e-6 (height
 // over its longest edge) and every edge is run as often one way as the
 // other, at most `runs` times each way (1: exactly two triangles meet).
-// With skip_flat, triangles without area are passed over instead (what
-// smoothing leaves where it pulls corners together).
-::testing::AssertionResult ClosedSolid(ruk::EasyMesh const &mesh, int first = 0, int runs = 1,
-                                       bool skip_flat = false);
+::testing::AssertionResult ClosedSolid(ruk::EasyMesh const &mesh, int first = 0, int runs = 1);
 
 // A vertex's position, normal, colour or texture pairs as text, for
 // readable failures.
