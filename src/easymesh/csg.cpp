@@ -12,6 +12,7 @@
 #include "easymesh/intersect.h"
 #include "easymesh/mesh_stats.h"
 #include "easymesh/stitch.h"
+#include "easymesh/weld.h"
 
 namespace ruk
 {
@@ -76,8 +77,9 @@ void ApplyCuts(EasyMesh &mesh, CsgOperation op, int b_start, std::vector<Cut> co
         {
             deleted.push_back(cut.position);
             int const base = mesh.VertexCount();
-            auto mesh_vertex = [&](int k)
-            { return k < 3 ? (int)mesh.Indices()[cut.position + k] : base + k - 3; };
+            auto mesh_vertex = [&](int k) {
+                return k < 3 ? (int)mesh.Indices()[cut.position + k] : base + k - 3;
+            };
             for (int k = 3; k < cut.vertices.Count(); ++k)
             {
                 CutVertex const &c = cut.vertices[k];
@@ -233,8 +235,10 @@ void EasyMesh::Csg(CsgOperation op)
     // A result is bound to be closed only when both operands are; pieces
     // of operands that are not (or that cross themselves) are left as cut.
     int const a_vertices = cursors > 1 ? m_cursors[cursors - 2].vertex_start : 0;
-    bool const closed = IsClosedSurface(*this, a_start, b_start, a_vertices, CSG_EPSILON) &&
-                        IsClosedSurface(*this, b_start, end, a_vertices, CSG_EPSILON);
+    Array<int> weld;
+    FindWeldLeaders(m_vert, a_vertices, CSG_EPSILON, weld);
+    bool const closed = IsClosedSurface(*this, a_start, b_start, a_vertices, weld)
+                        && IsClosedSurface(*this, b_start, end, a_vertices, weld);
 
     // One budget for the whole operation (what the script has left of its
     // own, within Compile): each stage gives the tree it works on what the

@@ -99,8 +99,8 @@ bool Alike(MeshVertex const &a, MeshVertex const &b)
 {
     float const tiny = 1.f / 1024.f;
     for (int k = 0; k < 4; ++k)
-        if (std::fabs(a.color[k] - b.color[k]) > tiny ||
-            std::fabs(a.texcoord[k] - b.texcoord[k]) > tiny)
+        if (std::fabs(a.color[k] - b.color[k]) > tiny
+            || std::fabs(a.texcoord[k] - b.texcoord[k]) > tiny)
             return false;
     return dot(a.normal, b.normal) > 0.99f;
 }
@@ -196,8 +196,9 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
     auto flat = [&](vec3 p) { return vec3(dot(p, u), dot(p, w), 0.f); };
     auto inside = [&](vec3 p, vec3 a, vec3 b, vec3 c)
     {
-        auto side = [](vec3 p, vec3 a, vec3 b)
-        { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+        auto side = [](vec3 p, vec3 a, vec3 b) {
+            return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        };
         return side(p, a, b) > 0 && side(p, b, c) > 0 && side(p, c, a) > 0;
     };
     while (loop.size() >= 3)
@@ -218,8 +219,8 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
             {
                 vec3 fa = flat(a), fb = flat(b), fc = flat(c);
                 for (int j = 0; j < m; ++j)
-                    if (j != ia && j != i && j != ic && loop[j] != loop[ia] && loop[j] != loop[i] &&
-                        loop[j] != loop[ic] && inside(flat(at[j]), fa, fb, fc))
+                    if (j != ia && j != i && j != ic && loop[j] != loop[ia] && loop[j] != loop[i]
+                        && loop[j] != loop[ic] && inside(flat(at[j]), fa, fb, fc))
                     {
                         quality -= 1.0; // holds another corner
                         break;
@@ -317,12 +318,19 @@ void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, int64
 // sharing it makes two of reasonable shape, the surface unchanged.
 void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float tolerance)
 {
-    auto height = [&](Corners const &c)
-    { return Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]); };
-    auto normal = [&](Corners const &c)
-    { return cross(place[c.at[1]] - place[c.at[0]], place[c.at[2]] - place[c.at[0]]); };
+    auto height = [&](Corners const &c) {
+        return Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]);
+    };
+    auto normal = [&](Corners const &c) {
+        return cross(place[c.at[1]] - place[c.at[0]], place[c.at[2]] - place[c.at[0]]);
+    };
     for (int pass = 0; pass < 4; ++pass)
     {
+        bool low = false;
+        for (Corners const &c : tris)
+            low = low || height(c) < tolerance;
+        if (!low)
+            return;
         std::unordered_map<uint64_t, int> owner; // -1: run more than once
         for (int i = 0; i < (int)tris.size(); ++i)
             for (int k = 0; k < 3; ++k)
@@ -368,8 +376,8 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
             two.at[1] = n.at[m], two.v[1] = n.v[m];
             two.at[2] = t.at[p], two.v[2] = t.v[p];
             vec3 const facing = normal(n);
-            if (std::min(height(one), height(two)) <= std::min(height(t), height(n)) ||
-                dot(normal(one), facing) <= 0.f || dot(normal(two), facing) <= 0.f)
+            if (std::min(height(one), height(two)) <= std::min(height(t), height(n))
+                || dot(normal(one), facing) <= 0.f || dot(normal(two), facing) <= 0.f)
                 continue;
             tris[i] = one;
             tris[j] = two;
@@ -384,16 +392,15 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
 } // namespace
 
 bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int first_vertex,
-                     float tolerance)
+                     Array<int> const &weld)
 {
-    Array<int> weld;
-    FindWeldLeaders(mesh.Vertices(), first_vertex, tolerance, weld);
     auto place = [&](int v)
     {
         int w = v < first_vertex ? -1 : weld[v - first_vertex];
         return w < 0 ? v : first_vertex + w;
     };
     std::unordered_map<uint64_t, int> balance;
+    balance.reserve((size_t)(end_index - first_index));
     for (int o = first_index; o + 2 < end_index; o += 3)
     {
         int c[3];
@@ -454,8 +461,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     {
         size_t w = 0;
         for (Corners const &c : tris)
-            if (!Finite(place[c.at[0]]) || !Finite(place[c.at[1]]) || !Finite(place[c.at[2]]) ||
-                Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) >= tolerance)
+            if (!Finite(place[c.at[0]]) || !Finite(place[c.at[1]]) || !Finite(place[c.at[2]])
+                || Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) >= tolerance)
                 tris[w++] = c;
         tris.resize(w);
     };
@@ -463,8 +470,9 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     DropOpposedTwins(tris);
 
     std::vector<MeshVertex> added; // mesh vertices from vert.Count() on
-    auto vertex = [&](int v) -> MeshVertex const &
-    { return v < vert.Count() ? vert[v] : added[v - vert.Count()]; };
+    auto vertex = [&](int v) -> MeshVertex const & {
+        return v < vert.Count() ? vert[v] : added[v - vert.Count()];
+    };
     // The vertices at each place, so that a split can take one of them
     // rather than spend a new vertex.
     std::unordered_multimap<int, int> records;
@@ -472,6 +480,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         for (int k = 0; k < 3; ++k)
             records.emplace(c.at[k], c.v[k]);
 
+    bool open_left = false;
     for (int round = 0; round < 16 && work <= budget; ++round)
     {
         work += (int64_t)tris.size() * 3;
@@ -489,7 +498,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             if (r.second > (back == runs.end() ? 0 : back->second))
                 open.emplace_back(a, b);
         }
-        if (open.empty())
+        open_left = !open.empty();
+        if (!open_left)
             break;
 
         // Their corners, in a grid of cells about one open edge long.
@@ -621,8 +631,9 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 std::sort(cut.begin(), cut.end());
                 cut.erase(
                     std::unique(cut.begin(), cut.end(),
-                                [](std::pair<float, int> const &x, std::pair<float, int> const &y)
-                                { return x.second == y.second; }),
+                                [](std::pair<float, int> const &x, std::pair<float, int> const &y) {
+                                    return x.second == y.second;
+                                }),
                     cut.end());
                 int const k1 = (k + 1) % 3;
                 int prev_v = c.v[k], prev_at = c.at[k];
@@ -667,7 +678,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     }
     // A stray piece over a face already covered is a loop of its own: the
     // cover meets it back to back and both go.
-    if (close_loops && work <= budget)
+    if (close_loops && open_left && work <= budget)
     {
         FillLoops(tris, place, work);
         DropOpposedTwins(tris);

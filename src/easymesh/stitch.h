@@ -34,9 +34,10 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                    bool close_loops, int64_t budget, int64_t &work);
 
 // Whether the triangles from first_index up to end_index enclose a volume:
-// once positions within `tolerance` (from vertex first_vertex on) are
-// taken as one, each edge is run as often either way.
+// once the vertices from first_vertex on are taken as their leaders in
+// `weld` (FindWeldLeaders from first_vertex), each edge is run as often
+// either way.
 bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int first_vertex,
-                     float tolerance);
+                     Array<int> const &weld);
 
 } // namespace ruk

@@ -67,6 +67,12 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
     double const cell = 2.0 * (double)tolerance;
     std::unordered_map<Cell, std::vector<int>, CellHash> grid;
     grid.reserve((size_t)count);
+    // Most positions repeat exactly (a corner of each triangle around it).
+    // A repeat has the answer of its first occurrence: a leader made since
+    // then comes later than the one that answered, or than the first
+    // occurrence itself when that leads.
+    std::unordered_map<Cell, int, CellHash> first_at;
+    first_at.reserve((size_t)count);
     for (int i = 0; i < count; ++i)
     {
         vec3 p = vertices[start + i].position;
@@ -74,6 +80,14 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
         // so such a vertex leads a group of its own that nothing joins.
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             continue;
+        // Adding 0 turns -0 into +0: equal positions, equal keys.
+        auto seen = first_at.emplace(Cell{ p.x + 0.0, p.y + 0.0, p.z + 0.0 }, i);
+        if (!seen.second)
+        {
+            int k = seen.first->second;
+            weld[i] = weld[k] < 0 ? k : weld[k];
+            continue;
+        }
         double const base[3] = { Floor(p.x, cell), Floor(p.y, cell), Floor(p.z, cell) };
         double around[3][3];
         int sizes[3];
