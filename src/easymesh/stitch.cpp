@@ -739,6 +739,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         if (!any)
             break;
     }
+    // Merging can leave a cap where a needle was.
+    FlipCaps(tris, place, tolerance);
     for (int v = first_vertex; v < vert.Count(); ++v)
         place[v] = vert[final_place(leader[v])].position;
     for (size_t i = 0; i < added.size(); ++i)
