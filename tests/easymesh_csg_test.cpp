@@ -871,16 +871,19 @@ TEST(Csg, ClosedOperandsGiveClosedResults)
     {
         double const a = Volume(pair.a), b = Volume(pair.b);
         double v[5];
-        char const *const ops[] = { "csgu", "csgs", "csga", "csgx" };
-        for (int op = 0; op < 4; ++op)
+        char const *const ops[] = { "csgu", "csgs", "csga", "csgx", "csgsl" };
+        for (int op = 0; op < 5; ++op)
         {
             std::string const script = Script(pair.a, pair.b, ops[op]);
             SCOPED_TRACE(script);
             EasyMesh mesh;
             ASSERT_TRUE(mesh.Compile(script.c_str()));
             // Xor keeps both sides of the cut: two solids meet along it.
-            EXPECT_TRUE(ClosedSolid(mesh, 0, op == 3 ? 2 * pair.runs : pair.runs));
+            // Subtracting with loss is open where B was, and wound like A.
+            EXPECT_TRUE(ClosedSolid(mesh, 0, op == 3 ? 2 * pair.runs : pair.runs, op == 4));
             v[op] = EnclosedVolume(mesh);
+            if (op == 4)
+                continue;
             EasyMesh smooth;
             ASSERT_TRUE(smooth.Compile((script + " smth 1 1 1").c_str()));
             EXPECT_TRUE(ClosedSolid(smooth, 0, 1 << 20));

@@ -102,7 +102,7 @@ float SignedVolume(EasyMesh const &mesh, int first)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ClosedSolid(EasyMesh const &mesh, int first, int runs)
+::testing::AssertionResult ClosedSolid(EasyMesh const &mesh, int first, int runs, bool open)
 {
     // Merge through a grid of cells twice the distance wide.
     float const weld = 1e-5f;
@@ -156,7 +156,7 @@ float SignedVolume(EasyMesh const &mesh, int first)
     {
         auto back = edges.find({ e.first.second, e.first.first });
         int other = back == edges.end() ? 0 : back->second;
-        if (e.second != other || e.second > runs)
+        if ((e.second != other && !open) || e.second > runs)
             return ::testing::AssertionFailure()
                    << "edge " << Describe(mesh.Vertices()[e.first.first].position) << " - "
                    << Describe(mesh.Vertices()[e.first.second].position) << " is run " << e.second

@@ -35,7 +35,11 @@ float SignedVolume(ruk::EasyMesh const &mesh, int first = 0);
 // 1e-5 on every axis are merged, no triangle is lower than 1e-6 (height
 // over its longest edge) and every edge is run as often one way as the
 // other, at most `runs` times each way (1: exactly two triangles meet).
-::testing::AssertionResult ClosedSolid(ruk::EasyMesh const &mesh, int first = 0, int runs = 1);
+// With `open`, edges need not be matched: the surface may have a border,
+// but is still wound one way (no edge run twice the same way when runs is
+// 1) and has no triangle without area.
+::testing::AssertionResult ClosedSolid(ruk::EasyMesh const &mesh, int first = 0, int runs = 1,
+                                       bool open = false);
 
 // A vertex's position, normal, colour or texture pairs as text, for
 // readable failures.
