@@ -662,6 +662,11 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
     {
         output(pieces.Last().v);
         pieces.Pop();
+        if (m_far_side >= 0)
+        {
+            triangles.Last().cls = m_far_side;
+            return 0;
+        }
     }
 
     while (pieces.Count())

@@ -88,6 +88,12 @@ public:
     static constexpr int64_t WorkLimit = 24000000;
 #endif
     void LimitWork(int64_t limit) { m_limit = limit; }
+
+    // For a closed mesh every point away from it lies on one side, outside
+    // (1) or, turned inside out, inside (0): a triangle apart from the
+    // tree's bounds then takes that class without walking the tree. -1,
+    // the default, walks it.
+    void SetFarSide(int side) { m_far_side = side; }
     bool Exhausted() const { return m_work > m_limit; }
     int64_t Work() const { return m_work; }
 
@@ -177,6 +183,7 @@ private:
     bool m_skip_blocks;
     mutable int64_t m_work = 0;
     int64_t m_limit = WorkLimit;
+    int m_far_side = -1;
     Array<BspNode> m_nodes;
     std::vector<Plane> m_planes; // per node
     std::vector<Run> m_runs;

@@ -247,6 +247,11 @@ void EasyMesh::Csg(CsgOperation op)
     if (m_csg_allowed >= 0)
         limit = std::min(limit, m_csg_allowed - m_csg_spent);
     BspTree tree[2];
+    if (closed)
+    {
+        tree[0].SetFarSide(EnclosedVolume(*this, a_start, b_start) < 0.0 ? 0 : 1);
+        tree[1].SetFarSide(EnclosedVolume(*this, b_start, end) < 0.0 ? 0 : 1);
+    }
     tree[0].LimitWork(limit);
     for (int o = a_start; o + 2 < b_start; o += 3)
         tree[0].AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
