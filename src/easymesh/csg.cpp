@@ -149,8 +149,7 @@ struct Bounds
     // cut is looked for (a thousandth of the size of either).
     bool Apart(Bounds const &other) const
     {
-        auto margin = [](Bounds const &b)
-        {
+        auto margin = [](Bounds const &b) {
             float m = 1e-3f;
             for (int k = 0; k < 3; ++k)
                 m += 1e-3f * (b.hi[k] - b.lo[k]);

@@ -1,7 +1,6 @@
 #include "easymesh/stitch.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -110,16 +109,14 @@ bool Alike(MeshVertex const &a, MeshVertex const &b)
 bool DropOpposedTwins(std::vector<Corners> &tris)
 {
     std::unordered_map<uint64_t, std::vector<int>> by_places;
-    auto key = [](Corners const &c)
-    {
+    auto key = [](Corners const &c) {
         int s[3] = { c.at[0], c.at[1], c.at[2] };
         std::sort(s, s + 3);
-        return (uint64_t)(uint32_t)s[0] * 0x9E3779B97F4A7C15ull ^
-               ((uint64_t)(uint32_t)s[1] << 21 | (uint64_t)(uint32_t)s[2] << 42 |
-                (uint64_t)(uint32_t)s[2] >> 22);
+        return (uint64_t)(uint32_t)s[0] * 0x9E3779B97F4A7C15ull
+               ^ ((uint64_t)(uint32_t)s[1] << 21 | (uint64_t)(uint32_t)s[2] << 42
+                  | (uint64_t)(uint32_t)s[2] >> 22);
     };
-    auto same = [](Corners const &a, Corners const &b, bool &turned)
-    {
+    auto same = [](Corners const &a, Corners const &b, bool &turned) {
         for (int r = 0; r < 3; ++r)
         {
             if (a.at[0] != b.at[r])
@@ -194,8 +191,7 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
                                                              : cross(n, vec3(0, 1, 0)));
     vec3 const w = normalize(cross(n, u));
     auto flat = [&](vec3 p) { return vec3(dot(p, u), dot(p, w), 0.f); };
-    auto inside = [&](vec3 p, vec3 a, vec3 b, vec3 c)
-    {
+    auto inside = [&](vec3 p, vec3 a, vec3 b, vec3 c) {
         auto side = [](vec3 p, vec3 a, vec3 b) {
             return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
         };
@@ -394,8 +390,7 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
 bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int first_vertex,
                      Array<int> const &weld)
 {
-    auto place = [&](int v)
-    {
+    auto place = [&](int v) {
         int w = v < first_vertex ? -1 : weld[v - first_vertex];
         return w < 0 ? v : first_vertex + w;
     };
@@ -457,8 +452,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     }
     // A triangle lower than the tolerance goes; the edge its far corner
     // lies on is split there instead, below.
-    auto drop_low = [&]
-    {
+    auto drop_low = [&] {
         size_t w = 0;
         for (Corners const &c : tris)
             if (!Finite(place[c.at[0]]) || !Finite(place[c.at[1]]) || !Finite(place[c.at[2]])
@@ -521,8 +515,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         double const longest = *std::max_element(lengths.begin(), lengths.end());
         double const cell =
             std::max({ lengths[lengths.size() / 2], 4.0 * tolerance, longest / 16.0 });
-        auto cell_of = [&](double x, double y, double z)
-        {
+        auto cell_of = [&](double x, double y, double z) {
             return Cell{ std::floor(x / cell) + 0.0, std::floor(y / cell) + 0.0,
                          std::floor(z / cell) + 0.0 };
         };
@@ -689,8 +682,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     // is merged to a point, which takes the needle and its neighbour across
     // that edge away and leaves every other edge met as before.
     std::vector<int> merged(vert.Count(), -1);
-    auto final_place = [&](int p)
-    {
+    auto final_place = [&](int p) {
         while (merged[p] >= 0)
             p = merged[p];
         return p;
