@@ -4,12 +4,16 @@
 // so the two sides of a cut carry their own copies of its vertices, a few
 // rounding steps apart, and a cut ending on an edge leaves the neighbour
 // across that edge whole (a T-junction). Stitching merges positions that
-// coincide within a tolerance, drops the triangles that collapse, and
-// splits every edge on which another piece's corner lies, so that each
-// edge of a closed result is met by the same number of triangles running
-// either way. Called by EasyMesh::Csg on the thread that builds the mesh.
+// coincide within a tolerance, drops the triangles that collapse, splits
+// every edge on which another piece's corner lies, turns or merges away
+// slivers thinner than the tolerance, and covers the small loops still
+// open, so that each edge of a closed result is met by the same number of
+// triangles running either way. Called by EasyMesh::Csg on the thread that
+// builds the mesh.
 //
-//     StitchSurface(mesh, first_index, first_vertex, tolerance);
+//     int64_t work = 0;
+//     if (IsClosedSurface(mesh, a_start, b_start, a_vertices, weld) && ...)
+//         StitchSurface(mesh, a_start, a_vertices, CSG_EPSILON, true, budget, work);
 
 #include <cstdint>
 
@@ -20,7 +24,9 @@ namespace ruk
 
 // Stitches the triangles from index `first_index` on. Vertices from
 // `first_vertex` on may be moved onto a coinciding one (by at most
-// `tolerance` on each axis); earlier ones stay where they are. A split
+// `tolerance` on each axis, or along the short edge of a sliver, at most
+// ten times that or a hundredth of the sliver's length); earlier ones stay
+// where they are. A split
 // edge takes new vertices, blended along the edge from the triangle's own
 // corners. False, with the mesh failed and left as it was, when they would
 // pass the vertex limit. With close_loops, for results that must be
