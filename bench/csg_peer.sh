@@ -5,6 +5,12 @@
 #
 #     bench/csg_peer.sh [build directory, default build/release]
 set -e
+for tool in node npm; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "csg_peer.sh: needs $tool (apt-get install nodejs npm)" >&2
+        exit 1
+    fi
+done
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build/release}
 if [ ! -f "$build/CMakeCache.txt" ]; then
