@@ -60,7 +60,21 @@ void CompileLongNumber(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * (int64_t)script.size());
 }
-BENCHMARK(CompileLongNumber)->Arg(1000)->Arg(100000);
+BENCHMARK(CompileLongNumber)->Arg(1000)->Arg(100000)->Arg(1 << 20)->Arg(16 << 20);
+
+// A run of signs in front of one number: one parser stack entry however
+// long the run.
+void CompileLongSignRun(benchmark::State &state)
+{
+    std::string script = "tx " + std::string((size_t)state.range(0), '-') + "1";
+    for (auto _ : state)
+    {
+        ruk::EasyMesh mesh;
+        benchmark::DoNotOptimize(mesh.Compile(script.c_str()));
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t)script.size());
+}
+BENCHMARK(CompileLongSignRun)->Arg(1 << 20)->Arg(16 << 20);
 
 void CompileDemoScript(benchmark::State &state)
 {

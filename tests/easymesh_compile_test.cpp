@@ -342,3 +342,56 @@ TEST(EasyMeshCompile, TheVertexLimitFailsTheCompilation)
     EXPECT_FALSE(mesh.Compile("ab 1 1 1"));
     GetCapturedStderr();
 }
+
+// Scripts of any length: a token or a run of signs costs in proportion to
+// its length (the figures are in easymesh_compile_bench), and whatever
+// would grow without bound (bracket depth, expressions waiting for their
+// list to end, work on the mesh) has a limit that fails the compilation
+// like a syntax error, at the construct that reached it.
+TEST(EasyMeshCompile, LongScriptsStayWithinTheirLimits)
+{
+    // Four million digits, and four million signs, in one number.
+    std::string number = "tx 2" + std::string(4 << 20, '0') + "e-4194304";
+    EasyMesh mesh;
+    mesh.AppendTriangle(1.f, 0);
+    EXPECT_TRUE(mesh.Compile(number.c_str()));
+    EXPECT_FLOAT_EQ(mesh.Vertices()[0].position.x, 2.f);
+    std::string odd = "tx " + std::string((4 << 20) + 1, '-') + "1";
+    EXPECT_TRUE(mesh.Compile(odd.c_str()));
+    EXPECT_FLOAT_EQ(mesh.Vertices()[0].position.x, 1.f);
+    std::string even = "tx " + std::string(4 << 20, '-') + "1";
+    EXPECT_TRUE(mesh.Compile(even.c_str()));
+    EXPECT_FLOAT_EQ(mesh.Vertices()[0].position.x, 2.f);
+
+    struct Limit
+    {
+        std::string script;
+        std::string error;
+    };
+    std::string deepest = std::string(256, '[') + "mx" + std::string(256, ']');
+    std::string listed, worked = "asph 24 1";
+    for (int i = 0; i < 100000; ++i)
+        listed += "[mx]";
+    for (int i = 0; i < 3000; ++i)
+        worked += " rx 1";
+    Limit const limits[] = {
+        { "[" + deepest + "]",
+          "EasyMesh syntax error line 1 column 257: brackets nested more than 256 deep" },
+        { listed + "[mx]", "EasyMesh syntax error line 1 column 400002: more than 100000 groups "
+                           "and command runs side by side" },
+        { worked, "EasyMesh: the command at column 10855 goes past the script's work limit of "
+                  "100000000 vertices and triangles" },
+    };
+    for (Limit const &limit : limits)
+    {
+        EasyMesh failed;
+        CaptureStderr();
+        EXPECT_FALSE(failed.Compile(limit.script.c_str()));
+        std::string log = GetCapturedStderr();
+        EXPECT_EQ(log.substr(0, log.find('\n')), "ERROR: " + limit.error);
+    }
+    // Just within: the deepest nesting and the longest list compile.
+    EasyMesh within;
+    EXPECT_TRUE(within.Compile(deepest.c_str()));
+    EXPECT_TRUE(within.Compile(listed.c_str()));
+}

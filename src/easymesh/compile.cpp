@@ -8,6 +8,56 @@
 namespace ruk
 {
 
+bool EasyMeshCompileContext::Open()
+{
+    if (m_depth >= MaxDepth)
+        return false;
+    ++m_depth;
+    return true;
+}
+
+void EasyMeshCompileContext::Close()
+{
+    --m_depth;
+}
+
+bool EasyMeshCompileContext::Listed()
+{
+    if (m_listed >= MaxListed)
+        return false;
+    ++m_listed;
+    return true;
+}
+
+void EasyMeshCompileContext::Unlisted()
+{
+    --m_listed;
+}
+
+std::string EasyMeshCompileContext::DepthLimitMessage() const
+{
+    return "brackets nested more than " + std::to_string(MaxDepth) + " deep";
+}
+
+std::string EasyMeshCompileContext::ListLimitMessage() const
+{
+    return "more than " + std::to_string(MaxListed) + " groups and command runs side by side";
+}
+
+bool EasyMeshCompileContext::Charge(int64_t weight, EasyMeshLocation const &location)
+{
+    MeshCursor const &range = m_mesh.Cursor();
+    int64_t vertices = m_mesh.VertexCount() - range.vertex_start;
+    int64_t triangles = (m_mesh.IndexCount() - range.index_start) / 3;
+    m_work += weight * (1 + vertices + triangles);
+    if (m_work <= WorkLimit)
+        return true;
+    Log::Error("EasyMesh: the command at column %u goes past the script's work limit of %lld "
+               "vertices and triangles\n",
+               location.begin.column, (long long)WorkLimit);
+    return false;
+}
+
 bool EasyMesh::Compile(char const *command)
 {
     // The script's booleans share one budget (see Csg).

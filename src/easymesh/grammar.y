@@ -29,12 +29,27 @@ struct EasyMeshCompileContext;
 }
 
 %code {
+#include <algorithm>
+#include <string>
+
 #include "easymesh/compile_context.h"
 #include "easymesh/easymesh.h"
 
 // The parser reads its tokens straight from the compilation's scanner.
 #undef yylex
 #define yylex(value, location) mc.m_scanner->NextToken(*(value), *(location))
+
+// A script past one of the compilation's limits fails like a syntax error,
+// at the construct that reached it.
+#define LIMIT(ok, location, message) \
+    do \
+    { \
+        if (!(ok)) \
+        { \
+            error(location, message); \
+            YYABORT; \
+        } \
+    } while (0)
 
 namespace
 {
@@ -56,6 +71,16 @@ int Int(float x)
 bool Flag(float x)
 {
     return Int(x) != 0;
+}
+
+// How many times smoothing goes through the range: its rounds, as many as
+// it will do, and its splitting passes.
+int64_t SmoothWeight(int main_passes, int split_per_pass, int smooth_per_pass)
+{
+    int64_t passes = std::max(main_passes, 0);
+    int64_t rounds = std::min<int64_t>(passes * std::max(smooth_per_pass, 1), 512);
+    int64_t splits = std::min<int64_t>(passes * std::max(split_per_pass, 0), 64);
+    return 1 + rounds + splits;
 }
 
 ruk::vec4 ColorFromWord(uint32_t word)
@@ -100,22 +125,29 @@ mesh_description:
     mesh_expression_list T_END
     ;
 
+// The parser's stack holds every expression of a list until the list ends
+// (the error messages depend on this right recursion), every open bracket,
+// and one entry for a run of signs however long. The first two have limits,
+// so no script can make the stack grow past a few megabytes.
 mesh_expression_list:
-    mesh_expression
-  | mesh_expression mesh_expression_list
+    mesh_expression                         { mc.Unlisted(); }
+  | mesh_expression mesh_expression_list    { mc.Unlisted(); }
     ;
 
 mesh_expression:
-    mesh_command_list
-  | mesh_open mesh_expression_list mesh_close
+    mesh_command_list                           { LIMIT(mc.Listed(), @$, mc.ListLimitMessage()); }
+  | mesh_open mesh_expression_list mesh_close   { LIMIT(mc.Listed(), @$, mc.ListLimitMessage()); }
     ;
 
 mesh_open:
-    '['     { mc.m_mesh.MeshOpen(); }
+    '['     {
+                LIMIT(mc.Open(), @1, mc.DepthLimitMessage());
+                mc.m_mesh.MeshOpen();
+            }
     ;
 
 mesh_close:
-    ']'     { mc.m_mesh.MeshClose(); }
+    ']'     { mc.Close(); mc.m_mesh.MeshClose(); }
     ;
 
 mesh_command_list:
@@ -124,9 +156,10 @@ mesh_command_list:
     ;
 
 mesh_command:
-    color_command
-  | transform_command
-  | primitive_command
+    color_command       { if (!mc.Charge(1, @1)) YYABORT; }
+  | transform_command   { if (!mc.Charge(1, @1)) YYABORT; }
+  | smooth_command      { if (!mc.Charge((int64_t)$1.number, @1)) YYABORT; }
+  | primitive_command   { if (!mc.Charge(1, @1)) YYABORT; }
     ;
 
 color_command:
@@ -178,13 +211,20 @@ transform_command:
   | T_MIRRORZ               { mc.m_mesh.MirrorZ(); }
   | T_RADIALJITTER args1    { mc.m_mesh.RadialJitter($2.args[0]); }
   | T_SPLITTRIANGLE args1   { mc.m_mesh.SplitTriangles(Int($2.args[0])); }
-  | T_SMOOTHMESH args3      { mc.m_mesh.SmoothMesh(Int($2.args[0]), Int($2.args[1]), Int($2.args[2])); }
   | T_TOGGLESCALEWINDING    { mc.m_mesh.ToggleScaleWinding(); }
   | T_CSGUNION              { mc.m_mesh.CsgUnion(); }
   | T_CSGSUBSTRACT          { mc.m_mesh.CsgSubstract(); }
   | T_CSGSUBSTRACTLOSS      { mc.m_mesh.CsgSubstractLoss(); }
   | T_CSGAND                { mc.m_mesh.CsgAnd(); }
   | T_CSGXOR                { mc.m_mesh.CsgXor(); }
+    ;
+
+// Its value is how many times it goes through the range (see Charge).
+smooth_command:
+    T_SMOOTHMESH args3      {
+                                mc.m_mesh.SmoothMesh(Int($2.args[0]), Int($2.args[1]), Int($2.args[2]));
+                                $$.number = (float)SmoothWeight(Int($2.args[0]), Int($2.args[1]), Int($2.args[2]));
+                            }
     ;
 
 primitive_command:
@@ -220,7 +260,14 @@ args10: args9 number    { $$.args[9] = $2.number; } ;
 
 number:
     NUMBER              { $$.number = $1.number; }
-  | '-' number          { $$.number = -$2.number; }
+  | signs NUMBER        { $$.number = $1.number < 0.f ? -$2.number : $2.number; }
+    ;
+
+// Each '-' negates what follows; the value is -1 for an odd run, 1 for an
+// even one.
+signs:
+    '-'                 { $$.number = -1.f; }
+  | signs '-'           { $$.number = -$1.number; }
     ;
 
 %%
