@@ -1,6 +1,8 @@
 #include "tileset.h"
 
 #include <GL/glew.h>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "dict.h"
@@ -64,6 +66,29 @@ int NextPowerOfTwo(int n)
     v |= v >> 2;
     v |= v >> 1;
     return (int)(uint32_t)v + 1;
+}
+
+// Zeroes the texels of the bound texture t outside the picture's
+// rectangle (0, 0)-(inside): beside the picture's rows, then the whole
+// width below them, a band of rows at a time.
+void ClearOutside(Texture const *t, ivec2 inside, int bytes_per_texel)
+{
+    int const band = 64;
+    void *zeros = calloc((size_t)t->width * band, bytes_per_texel);
+    if (!zeros)
+    {
+        // Nothing reads the padding; it just stays undefined.
+        Log::Warn("no memory to clear the padding of a %d × %d texture\n", t->width, t->height);
+        return;
+    }
+    auto clear = [&](int x, int y0, int y1) {
+        for (int y = y0; x < t->width && y < y1; y += band)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, t->width - x, std::min(band, y1 - y),
+                            t->transfer_format, t->type, zeros);
+    };
+    clear(inside.x, 0, inside.y);
+    clear(0, inside.y, t->height);
+    free(zeros);
 }
 
 Dict &TileSetDict()
@@ -139,25 +164,25 @@ void TileSet::DrawTick(float seconds)
     int b = format == PixelFormat::RGB_8 ? 3 : (int)format == 5 ? 1 : 4;
     ivec2 isize = m_data->isize, tsize = m_data->tsize;
 
-    uint8_t *pixels = m_data->img->Lock();
-    uint8_t *padded = nullptr;
-    if (tsize != isize)
-    {
-        // Each image row goes to the start of a texture row; the rest of
-        // the texture is cleared so that nothing stray bleeds in.
-        size_t row = (size_t)isize.x * b, stride = (size_t)tsize.x * b;
-        padded = new uint8_t[stride * tsize.y]();
-        for (int y = 0; y < isize.y; ++y)
-            memcpy(padded + y * stride, pixels + y * row, row);
-        pixels = padded;
-    }
-
     Texture *t = CreateTexture(tsize.x, tsize.y, (int)format);
-    glTexImage2D(GL_TEXTURE_2D, 0, t->internal_format, tsize.x, tsize.y, 0, t->transfer_format,
-                 t->type, pixels);
     m_data->texture = t;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (tsize == isize)
+        glTexImage2D(GL_TEXTURE_2D, 0, t->internal_format, tsize.x, tsize.y, 0,
+                     t->transfer_format, t->type, m_data->img->Lock());
+    else
+    {
+        // The picture goes to the texture's top left corner straight from
+        // its own rows, and the rest is cleared band by band, so the
+        // padding takes no copy of the picture in memory.
+        glTexImage2D(GL_TEXTURE_2D, 0, t->internal_format, tsize.x, tsize.y, 0,
+                     t->transfer_format, t->type, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, isize.x, isize.y, t->transfer_format, t->type,
+                        m_data->img->Lock());
+        ClearOutside(t, isize, b);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
-    delete[] padded;
     Image::Destroy(m_data->img);
     m_data->img = nullptr;
 }

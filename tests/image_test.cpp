@@ -114,6 +114,166 @@ TEST(Image, OneImagePerNameDecodedOnce)
     Image::Destroy(c);
 }
 
+TEST(Image, OtherFormatsLoadByTheirContent)
+{
+    struct Case
+    {
+        char const *file;
+        ivec2 size;
+    } const cases[] = {
+        { "small.jpg", ivec2(6, 4) },
+        { "small.gif", ivec2(5, 3) },
+        { "small.bmp", ivec2(7, 2) },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        CaptureStderr();
+        Image *img = Image::Create(Fixture(c.file).c_str());
+        EXPECT_EQ(GetCapturedStderr(), "");
+        EXPECT_EQ(img->GetSize(), c.size);
+        Pixel p = At(img, c.size.x - 1, c.size.y - 1);
+        EXPECT_NEAR(p.r, 200, 4);
+        EXPECT_NEAR(p.g, 100, 4);
+        EXPECT_NEAR(p.b, 50, 4);
+        Image::Destroy(img);
+    }
+}
+
+namespace
+{
+
+std::string Bytes(std::initializer_list<int> bytes)
+{
+    std::string s;
+    for (int b : bytes)
+        s += (char)b;
+    return s;
+}
+
+std::string Big32(uint32_t v)
+{
+    return Bytes({ (int)(v >> 24), (int)(v >> 16 & 255), (int)(v >> 8 & 255), (int)(v & 255) });
+}
+
+std::string Little16(uint32_t v)
+{
+    return Bytes({ (int)(v & 255), (int)(v >> 8 & 255) });
+}
+
+std::string Little32(uint32_t v)
+{
+    return Little16(v & 0xffff) + Little16(v >> 16);
+}
+
+// The start of a PNG file declaring width x height, cut off in its first
+// data chunk: a few dozen bytes that would decode to gigabytes.
+std::string PngHeader(uint32_t width, uint32_t height)
+{
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Big32(13) + "IHDR" + Big32(width) +
+           Big32(height) + Bytes({ 8, 6, 0, 0, 0 }) + Big32(0) + Big32(1000) + "IDAT" +
+           Bytes({ 0x78, 0x9c });
+}
+
+std::string WriteTemp(char const *name, std::string const &bytes)
+{
+    std::string path = testing::TempDir() + name;
+    FILE *f = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    return path;
+}
+
+} // namespace
+
+// A picture larger than a side limit or the pixel budget is refused from
+// the size its header declares, before anything is decoded: one error line,
+// then the placeholder.
+TEST(Image, HugeDeclaredSizesAreRefusedBeforeDecoding)
+{
+    struct Case
+    {
+        char const *name;
+        std::string bytes;
+        char const *size;
+    } const cases[] = {
+        { "wide.png", PngHeader(8193, 1), "8193 × 1" },
+        { "square.png", PngHeader(8193, 8193), "8193 × 8193" },
+        { "budget.png", PngHeader(4097, 4097), "4097 × 4097" },
+        { "largest.png", PngHeader(0xffffffff, 0xffffffff), "4294967295 × 4294967295" },
+        // A start-of-frame after an application segment.
+        { "huge.jpg",
+          Bytes({ 0xff, 0xd8, 0xff, 0xe0, 0, 4, 0, 0, 0xff, 0xc0, 0, 11, 8, 0xff, 0xff, 0xff,
+                  0xff, 1, 1, 0x11, 0 }),
+          "65535 × 65535" },
+        // A one-pixel screen whose first image, after a comment, is huge.
+        { "huge.gif",
+          "GIF89a" + Little16(1) + Little16(1) + Bytes({ 0x80, 0, 0, 0, 0, 0, 0, 0, 0 }) +
+              Bytes({ '!', 0xfe, 2, 'h', 'i', 0 }) + "," + Little16(0) + Little16(0) +
+              Little16(20000) + Little16(20000) + Bytes({ 0 }),
+          "20000 × 20000" },
+        // Bottom-up and top-down rows.
+        { "huge.bmp", "BM" + Little32(0) + Little32(0) + Little32(54) + Little32(40) +
+                          Little32(100000) + Little32(3),
+          "100000 × 3" },
+        { "tall.bmp", "BM" + Little32(0) + Little32(0) + Little32(54) + Little32(40) +
+                          Little32(2) + Little32((uint32_t)-9000),
+          "2 × 9000" },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = WriteTemp(c.name, c.bytes);
+        CaptureStderr();
+        Image *img = Image::Create(path.c_str());
+        EXPECT_EQ(GetCapturedStderr(), "ERROR: image " + path + " is " + c.size +
+                                           ", larger than 8192 × 8192 or 16777216 pixels\n");
+        EXPECT_EQ(img->GetSize(), ivec2(256, 256));
+        Image::Destroy(img);
+    }
+}
+
+// Within the limits the decoder has its say; formats whose size cannot be
+// read first are not decoded at all.
+TEST(Image, OnlyPicturesOfKnownSizeAreDecoded)
+{
+    char const *const files[][2] = {
+        { "cut.png", "" },           // within the limits, but its data is cut off
+        { "plain.ppm", "P6 1 1 255 \x01\x02\x03" },
+        { "short.png", "\x89PNG\r\n\x1a\n" },
+    };
+    std::string cut = PngHeader(8192, 2048);
+    for (auto const &file : files)
+    {
+        SCOPED_TRACE(file[0]);
+        std::string path = WriteTemp(file[0], *file[1] ? std::string(file[1]) : cut);
+        CaptureStderr();
+        Image *img = Image::Create(path.c_str());
+        std::string log = GetCapturedStderr();
+        EXPECT_EQ(log.substr(log.rfind("ERROR")), "ERROR: could not load image " + path + "\n");
+        EXPECT_EQ(img->GetSize(), ivec2(256, 256));
+        Image::Destroy(img);
+    }
+}
+
+// The OpenGL driver's own limit can lower the side limit, never raise it.
+TEST(Image, TheDriversTextureLimitHolds)
+{
+    EXPECT_EQ(ruk::PictureSideLimit(), 8192);
+    ruk::LimitPictureSide(4096);
+    EXPECT_EQ(ruk::PictureSideLimit(), 4096);
+    CaptureStderr();
+    EXPECT_TRUE(ruk::CheckPictureSize("x", 4096, 4096));
+    EXPECT_FALSE(ruk::CheckPictureSize("x", 4097, 1));
+    EXPECT_EQ(GetCapturedStderr(),
+              "ERROR: image x is 4097 × 1, larger than 4096 × 4096 or 16777216 pixels\n");
+    ruk::LimitPictureSide(0);
+    ruk::LimitPictureSide(1 << 20);
+    EXPECT_EQ(ruk::PictureSideLimit(), 8192);
+    EXPECT_TRUE(ruk::CheckPictureSize("x", 8192, 2048));
+    EXPECT_FALSE(ruk::CheckPictureSize("x", 8192, 2049));
+}
+
 TEST(ImageDeathTest, DestroyingMoreOftenThanCreatedStops)
 {
     CaptureStderr();

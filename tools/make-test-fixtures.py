@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the small image and sound files under tests/data/ that the image,
-tile-set and sample tests load. Run from anywhere; needs sox and oggenc
-(Debian: sox, vorbis-tools) for the sound file. The outputs are committed,
+tile-set and sample tests load. Run from anywhere with Debian's python3;
+needs sox and oggenc (Debian: sox, vorbis-tools) for the sound files and
+PIL (python3-pil) for the JPEG, GIF and BMP pictures. The outputs are committed,
 so this only has to run again when a fixture changes."""
 
 import os
@@ -50,6 +51,12 @@ def main():
     # padding shows up as zeros.
     write_png("pad300x200.png", 300, 200, 4,
               lambda x, y: ((x & 255) | 1, y | 1, (x >> 8) + 1, 255))
+
+    # The other formats the picture loader knows, written by another hand.
+    from PIL import Image
+    for name, size in (("small.jpg", (6, 4)), ("small.gif", (5, 3)), ("small.bmp", (7, 2))):
+        picture = Image.new("RGB", size, (200, 100, 50))
+        picture.save(os.path.join(DATA, name))
 
     # One second of a 440 Hz tone in the audio device's format.
     with tempfile.TemporaryDirectory() as tmp:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gpu/deferred_release.h"
+#include "image/image.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
 #include "scene.h"
@@ -109,6 +110,11 @@ void Video::Setup(int width, int height)
     SetPolygonMode(PolygonMode::Fill);
 
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+    // Pictures become textures: none may be larger than the driver takes.
+    GLint max_texture_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
+    LimitPictureSide(max_texture_size);
 
     // One for the whole run; it lives until the process ends.
     if (!Scene::GetDefault())

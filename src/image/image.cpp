@@ -1,5 +1,6 @@
 #include "image/image.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "image/dummy_image_data.h"
@@ -7,6 +8,7 @@
 #include "ruk/base/array.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/hash.h"
+#include "ruk/base/log.h"
 
 namespace ruk
 {
@@ -57,7 +59,30 @@ struct BuiltinLoaders
     }
 } const builtin_loaders;
 
+std::atomic<int> side_limit{ MaxPictureSide };
+
 } // namespace
+
+void LimitPictureSide(int pixels)
+{
+    if (pixels > 0)
+        side_limit = pixels < MaxPictureSide ? pixels : MaxPictureSide;
+}
+
+int PictureSideLimit()
+{
+    return side_limit;
+}
+
+bool CheckPictureSize(char const *name, int64_t width, int64_t height)
+{
+    int side = PictureSideLimit();
+    if (width <= side && height <= side && width * height <= MaxPicturePixels)
+        return true;
+    Log::Error("image %s is %lld × %lld, larger than %d × %d or %lld pixels\n", name,
+               (long long)width, (long long)height, side, side, (long long)MaxPicturePixels);
+    return false;
+}
 
 void RegisterImageLoader(ImageLoaderFactory factory, int32_t priority)
 {

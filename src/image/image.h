@@ -32,6 +32,23 @@ public:
     int32_t m_refcount = 0;
 };
 
+// The largest picture a back end decodes: at most MaxPictureSide pixels
+// wide and high, and at most MaxPicturePixels in all (64 MiB of RGBA
+// bytes). Back ends check the size a file declares before decoding it and
+// refuse a larger picture with one error line, so the placeholder stands in.
+int const MaxPictureSide = 8192;
+int64_t const MaxPicturePixels = int64_t(1) << 24;
+
+// Brings the side limit to what the OpenGL driver can hold in one texture
+// (Video::Setup reports it), never above MaxPictureSide. Any thread.
+void LimitPictureSide(int pixels);
+// min(MaxPictureSide, the driver's limit once reported).
+int PictureSideLimit();
+
+// Whether a picture of width x height is within both limits; if not, logs
+// "image NAME is W × H, larger than ..." at error level and returns false.
+bool CheckPictureSize(char const *name, int64_t width, int64_t height);
+
 // Tries to decode path; null when this back end cannot.
 typedef ImageData *(*ImageLoaderFactory)(char const *path);
 

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "datadir.h"
+#include "image/picture_header.h"
 #include "ruk/base/log.h"
 
 namespace ruk
@@ -46,7 +47,23 @@ bool SdlImageData::Open(char const *path)
 {
     for (String const &candidate : CandidatePaths(path))
     {
-        m_img = IMG_Load(candidate.C());
+        SDL_RWops *rw = SDL_RWFromFile(candidate.C(), "rb");
+        if (!rw)
+            continue;
+        // Only formats whose size can be read before decoding are decoded,
+        // and each by the decoder of the format its header names.
+        PictureHeader header;
+        if (!ReadPictureHeader(rw, &header))
+        {
+            SDL_RWclose(rw);
+            continue;
+        }
+        if (!CheckPictureSize(path, header.width, header.height))
+        {
+            SDL_RWclose(rw);
+            return false;
+        }
+        m_img = IMG_LoadTyped_RW(rw, 1, const_cast<char *>(header.type));
         if (m_img)
             break;
     }

@@ -7,8 +7,10 @@ struct SDL_Surface;
 namespace ruk
 {
 
-// Decodes through SDL_image. Pixels always come out as R, G, B, A bytes:
-// surfaces in any other layout are converted once after loading.
+// Decodes PNG, JPEG, GIF and BMP files through SDL_image, once the size
+// their header declares is known to be within the picture limits (see
+// image.h). Pixels always come out as R, G, B, A bytes: surfaces in any
+// other layout are converted once after loading.
 class SdlImageData : public ImageData
 {
 public:
