@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
+#include "audio/sound_decoder.h"
 #include "datadir.h"
 #include "dict.h"
 #include "ruk/base/assert.h"
@@ -29,41 +33,70 @@ Dict &SampleDict()
 struct SampleData
 {
     String name;
-    Mix_Chunk *chunk = nullptr;
-    int channel = -1;
     // Decoding a long piece of music takes a good part of a second, so it
-    // runs beside the program's start-up; whoever needs the chunk waits.
+    // runs beside the program; a Play asked for before it ends starts the
+    // sound when it does.
     std::thread decoder;
-    std::mutex waiting;
+    std::atomic<bool> cancel{ false };
 
-    Mix_Chunk *Chunk()
-    {
-        std::lock_guard<std::mutex> guard(waiting);
-        if (decoder.joinable())
-            decoder.join();
-        return chunk;
-    }
+    // Guards what follows, which the decoder fills in when it ends.
+    std::mutex lock;
+    std::condition_variable decoded;
+    bool done = false;
+    bool play_wanted = false;
+    Mix_Chunk *chunk = nullptr;
+    uint8_t *bytes = nullptr; // the chunk's samples, ours to free
+    int channel = -1;
+
+    // With lock held.
+    void PlayNow() { channel = Mix_PlayChannelTimed(-1, chunk, 0, -1); }
 };
 
 namespace
 {
 
-// One decoder at a time: SDL_mixer's codec set-up is not thread-safe.
+// One decoder at a time: SDL keeps one error text for all the threads it
+// did not start itself.
 std::mutex decoding;
 
 void Decode(SampleData *data, String path)
 {
-    std::lock_guard<std::mutex> guard(decoding);
-    for (String const &candidate : CandidatePaths(path.C()))
+    Mix_Chunk *chunk = nullptr;
+    DecodedSound sound;
+    String error;
     {
-        // SDL_mixer closes the stream, also when decoding fails.
-        if (SDL_RWops *rw = SDL_RWFromFile(candidate.C(), "rb"))
-            data->chunk = Mix_LoadWAV_RW(rw, 1);
-        if (data->chunk)
-            break;
+        std::lock_guard<std::mutex> guard(decoding);
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&rate, &format, &channels))
+            error = "the audio device is not open";
+        else
+            for (String const &candidate : CandidatePaths(path.C()))
+            {
+                MixerFormat to{ rate, channels, format };
+                if (DecodeSound(candidate.C(), to, MaxSampleSeconds, &data->cancel, &sound, &error))
+                {
+                    chunk = Mix_QuickLoad_RAW(sound.bytes, sound.length);
+                    if (!chunk)
+                    {
+                        error = SDL_GetError();
+                        free(sound.bytes);
+                        sound.bytes = nullptr;
+                    }
+                    break;
+                }
+            }
     }
-    if (!data->chunk)
-        Log::Error("could not load sample %s: %s\n", path.C(), SDL_GetError());
+    if (!chunk && !data->cancel)
+        Log::Error("could not load sample %s: %s\n", path.C(), error.C());
+
+    std::lock_guard<std::mutex> guard(data->lock);
+    data->chunk = chunk;
+    data->bytes = sound.bytes;
+    data->done = true;
+    if (data->play_wanted && chunk)
+        data->PlayNow();
+    data->decoded.notify_all();
 }
 
 bool AnyCandidateOpens(char const *path)
@@ -92,9 +125,14 @@ Sample::Sample(char const *path) : m_data(new SampleData())
 
 Sample::~Sample()
 {
+    // A decoder still at work gives up at its next block.
+    m_data->cancel = true;
+    if (m_data->decoder.joinable())
+        m_data->decoder.join();
     // Stops the channels still playing it.
-    if (Mix_Chunk *chunk = m_data->Chunk())
-        Mix_FreeChunk(chunk);
+    if (m_data->chunk)
+        Mix_FreeChunk(m_data->chunk);
+    free(m_data->bytes);
     delete m_data;
 }
 
@@ -105,17 +143,34 @@ char const *Sample::Name()
 
 void Sample::Play()
 {
-    if (Mix_Chunk *chunk = m_data->Chunk())
-        m_data->channel = Mix_PlayChannelTimed(-1, chunk, 0, -1);
+    std::lock_guard<std::mutex> guard(m_data->lock);
+    if (!m_data->done)
+        m_data->play_wanted = true;
+    else if (m_data->chunk)
+        m_data->PlayNow();
 }
 
 bool Sample::IsLoaded() const
 {
-    return m_data->Chunk() != nullptr;
+    std::unique_lock<std::mutex> guard(m_data->lock);
+    m_data->decoded.wait(guard, [this] { return m_data->done; });
+    return m_data->chunk != nullptr;
+}
+
+Mix_Chunk const *Sample::GetChunk() const
+{
+    return IsLoaded() ? m_data->chunk : nullptr;
+}
+
+bool Sample::IsDecoded() const
+{
+    std::lock_guard<std::mutex> guard(m_data->lock);
+    return m_data->done;
 }
 
 int Sample::GetChannel() const
 {
+    std::lock_guard<std::mutex> guard(m_data->lock);
     return m_data->channel;
 }
 

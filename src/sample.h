@@ -2,15 +2,26 @@
 
 #include "entity.h"
 
+struct Mix_Chunk;
+
 namespace ruk
 {
 
 struct SampleData;
 
-// A sound file decoded whole into memory, played on any free mixer
-// channel. A file that cannot be loaded gives a silent sample. Decoding
-// runs on a thread of its own from the constructor on; Play, IsLoaded and
-// the destructor wait for it to end.
+// Sounds longer than this are refused: decoded whole, twenty minutes take
+// about 100 MB at the mixer's rate.
+int const MaxSampleSeconds = 20 * 60;
+
+// A sound file (Ogg Vorbis or WAV) decoded whole into memory in the
+// mixer's format, at any sample rate and channel count, and played on any
+// free mixer channel. A file that cannot be loaded, or is longer than
+// MaxSampleSeconds, gives a silent sample after one error line.
+//
+// Decoding runs on a thread of its own from the constructor on, so no
+// caller waits for it: Play before it ends starts the sound when it does.
+// IsLoaded waits for it; the destructor stops it. Construction and the
+// destructor on one thread, Play and the queries on any.
 class Sample : public Entity
 {
 public:
@@ -19,10 +30,18 @@ public:
 
     char const *Name() override;
 
+    // Plays the sound once; before decoding has ended, once it has.
     void Play();
-    // Whether decoding succeeded; a silent sample plays nothing.
+    // Whether decoding succeeded; waits for it to end. A silent sample
+    // plays nothing.
     bool IsLoaded() const;
-    // The mixer channel of the last Play(), -1 before any or on failure.
+    // Whether decoding has ended (successfully or not); never waits.
+    bool IsDecoded() const;
+    // The decoded sound in the mixer's format, null for a silent sample;
+    // waits for decoding to end.
+    Mix_Chunk const *GetChunk() const;
+    // The mixer channel of the last Play() that started the sound, -1
+    // before any or on failure.
     int GetChannel() const;
 
 private:

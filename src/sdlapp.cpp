@@ -90,6 +90,9 @@ SdlApp::SdlApp(int width, int height)
 
 SdlApp::~SdlApp()
 {
+    // The mixer's thread ends with the device, before anything checks for
+    // leftovers; every sample has been destroyed by now.
+    Mix_CloseAudio();
     SDL_Quit();
     RestoreHangUp();
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/sound_decoder.h"
 #include "sample.h"
 #include "support/death.h"
 #include "support/ticker_run.h"
@@ -133,6 +134,7 @@ TEST(Sample, FileThatIsNoSoundGivesASilentSample)
 TEST(Sample, DestroyingAPlayingSampleStopsIt)
 {
     int handle = RegisterSample(Fixture("beep.ogg").c_str());
+    ASSERT_TRUE(GetSample(handle)->IsLoaded());
     PlaySample(handle);
     int channel = GetSample(handle)->GetChannel();
     ASSERT_GE(channel, 0);
@@ -142,6 +144,145 @@ TEST(Sample, DestroyingAPlayingSampleStopsIt)
     RunFrames(4);
     EXPECT_EQ(GetSample(handle), nullptr);
     EXPECT_FALSE(Mix_Playing(channel));
+}
+
+// Playing never waits for the decoder: a Play asked for before decoding
+// has ended starts the sound as soon as it has.
+TEST(Sample, PlayBeforeTheEndOfDecodingStartsTheSoundWhenReady)
+{
+    int handle = RegisterSample(Fixture("tone-96000-6.ogg").c_str());
+    Sample *sample = GetSample(handle);
+    PlaySample(handle);
+    ASSERT_TRUE(sample->IsLoaded());
+    EXPECT_TRUE(sample->IsDecoded());
+    int channel = sample->GetChannel();
+    ASSERT_GE(channel, 0);
+    EXPECT_TRUE(Mix_Playing(channel));
+    DeregisterSample(handle);
+    RunFrames(4);
+}
+
+namespace
+{
+
+// Crossings of zero from below on one channel of 16-bit frames.
+int RisingCrossings(Mix_Chunk const *chunk, int channels, int channel)
+{
+    int16_t const *samples = reinterpret_cast<int16_t const *>(chunk->abuf);
+    int frames = (int)(chunk->alen / (2 * channels)), count = 0;
+    for (int f = 1; f < frames; ++f)
+        count += samples[(f - 1) * channels + channel] < 0 && samples[f * channels + channel] >= 0;
+    return count;
+}
+
+} // namespace
+
+// Half a second of a 440 Hz tone at any sample rate and channel count
+// comes out as half a second of the same tone at the mixer's 22050 Hz,
+// in stereo.
+TEST(Sample, EveryRateAndChannelCountPlaysAtItsSpeed)
+{
+    char const *const files[] = {
+        "tone-8000-1.ogg",  "tone-8000-6.ogg",  "tone-44100-1.ogg", "tone-44100-6.ogg",
+        "tone-48000-1.ogg", "tone-48000-6.ogg", "tone-96000-1.ogg", "tone-96000-6.ogg",
+        "tone-11025-2.wav",
+    };
+    for (char const *file : files)
+    {
+        SCOPED_TRACE(file);
+        CaptureStderr();
+        int handle = RegisterSample(Fixture(file).c_str());
+        Mix_Chunk const *chunk = GetSample(handle)->GetChunk();
+        EXPECT_EQ(GetCapturedStderr(), "");
+        ASSERT_NE(chunk, nullptr);
+        double seconds = chunk->alen / (22050.0 * 2 * 2);
+        EXPECT_NEAR(seconds, 0.5, 0.005);
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_NEAR(RisingCrossings(chunk, 2, channel), 220, 2) << "channel " << channel;
+        DeregisterSample(handle);
+    }
+    RunFrames(4);
+
+    // Two links of a chained stream, each at its own rate and channels.
+    int handle = RegisterSample(Fixture("chained.ogg").c_str());
+    Mix_Chunk const *chunk = GetSample(handle)->GetChunk();
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_NEAR(chunk->alen / (22050.0 * 2 * 2), 1.0, 0.01);
+    EXPECT_NEAR(RisingCrossings(chunk, 2, 0), 440, 4);
+    DeregisterSample(handle);
+    RunFrames(4);
+
+    // A last page that claims 2^40 samples: what counts is what it holds.
+    handle = RegisterSample(Fixture("declares-hours.ogg").c_str());
+    chunk = GetSample(handle)->GetChunk();
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_NEAR(chunk->alen / (22050.0 * 2 * 2), 1.0, 0.05);
+    DeregisterSample(handle);
+    RunFrames(4);
+}
+
+// A sound longer than twenty minutes, by what its file declares, is
+// refused before it is decoded: one error line, a silent sample.
+TEST(Sample, SoundsLongerThanTheLimitAreRefused)
+{
+    struct Case
+    {
+        char const *file;
+        char const *why;
+    } const cases[] = {
+        { "declares-hours.wav", "its data chunk of 200000000 bytes is longer than the file" },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::string path = Fixture(c.file);
+        CaptureStderr();
+        int handle = RegisterSample(path.c_str());
+        EXPECT_FALSE(GetSample(handle)->IsLoaded());
+        EXPECT_EQ(GetCapturedStderr(), "ERROR: could not load sample " + path + ": " + c.why + "\n");
+        PlaySample(handle);
+        EXPECT_EQ(GetSample(handle)->GetChannel(), -1);
+        DeregisterSample(handle);
+    }
+    RunFrames(4);
+}
+
+// Below the declared length, decoding itself counts: whatever a file
+// declares, no more than the limit is ever decoded.
+TEST(Sample, DecodingStopsAtTheLimit)
+{
+    ruk::MixerFormat const mixer{ 22050, 2, AUDIO_S16LSB };
+    struct Case
+    {
+        char const *file;
+        double limit;
+        bool decodes;
+        char const *why;
+    } const cases[] = {
+        { "tone-48000-6.ogg", 0.6, true, "" },
+        { "tone-48000-6.ogg", 0.4, false, "longer than 0.4 seconds" },
+        { "chained.ogg", 0.9, false, "longer than 0.9 seconds" },
+        { "tone-11025-2.wav", 0.25, false, "longer than 0.25 seconds" },
+        { "rgb.png", 1, false, "not an Ogg Vorbis or WAV sound" },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        ruk::DecodedSound sound;
+        ruk::String error;
+        EXPECT_EQ(ruk::DecodeSound(Fixture(c.file).c_str(), mixer, c.limit, nullptr, &sound, &error),
+                  c.decodes);
+        EXPECT_EQ(std::string(error.C()), c.why);
+        EXPECT_EQ(sound.bytes != nullptr, c.decodes);
+        free(sound.bytes);
+    }
+    // A decoder asked to stop gives up.
+    std::atomic<bool> cancel{ true };
+    ruk::DecodedSound sound;
+    ruk::String error;
+    EXPECT_FALSE(
+        ruk::DecodeSound(Fixture("beep.ogg").c_str(), mixer, 60, &cancel, &sound, &error));
+    EXPECT_EQ(std::string(error.C()), "stopped");
 }
 
 TEST(SampleDeathTest, PlayingAReleasedHandleStops)

@@ -61,10 +61,66 @@ def main():
     # One second of a 440 Hz tone in the audio device's format.
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "beep.wav")
-        subprocess.run(["sox", "-n", "-r", "22050", "-c", "2", "-b", "16", wav,
-                        "synth", "1", "sine", "440", "vol", "0.5"], check=True)
-        subprocess.run(["oggenc", "-Q", "-q", "0", "--discard-comments", "-o",
-                        os.path.join(DATA, "beep.ogg"), wav], check=True)
+        tone(wav, 22050, 2, 1)
+        ogg(wav, "beep.ogg")
+    write_sounds()
+
+
+def tone(path, rate, channels, seconds):
+    subprocess.run(["sox", "-n", "-r", str(rate), "-c", str(channels), "-b", "16", path,
+                    "synth", str(seconds), "sine", "440", "vol", "0.5"], check=True)
+
+
+def ogg(wav, name):
+    subprocess.run(["oggenc", "-Q", "-q", "0", "--discard-comments", "-o",
+                    os.path.join(DATA, name), wav], check=True)
+
+
+def ogg_crc(data):
+    """The CRC of an Ogg page (polynomial 0x04C11DB7, not reflected)."""
+    crc = 0
+    for byte in data:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7 if crc & 0x80000000 else crc << 1) & 0xFFFFFFFF
+    return crc
+
+
+def write_sounds():
+    """Half a second of a 440 Hz tone at each rate and channel count the
+    sample tests play; a chained stream whose two links differ in both; an
+    Ogg file whose last page claims 2^40 samples; a WAV file whose data
+    chunk claims far more than the file holds."""
+    with tempfile.TemporaryDirectory() as tmp:
+        for rate in (8000, 44100, 48000, 96000):
+            for channels in (1, 6):
+                wav = os.path.join(tmp, "tone.wav")
+                tone(wav, rate, channels, 0.5)
+                ogg(wav, "tone-%d-%d.ogg" % (rate, channels))
+        wav = os.path.join(DATA, "tone-11025-2.wav")
+        tone(wav, 11025, 2, 0.5)
+
+    def read(name):
+        with open(os.path.join(DATA, name), "rb") as f:
+            return f.read()
+
+    with open(os.path.join(DATA, "chained.ogg"), "wb") as f:
+        f.write(read("tone-8000-1.ogg") + read("tone-48000-6.ogg"))
+
+    beep = bytearray(read("beep.ogg"))
+    last = beep.rfind(b"OggS")
+    beep[last + 6:last + 14] = struct.pack("<Q", 1 << 40)
+    beep[last + 22:last + 26] = b"\0\0\0\0"
+    segments = beep[last + 26]
+    beep[last + 22:last + 26] = struct.pack("<I", ogg_crc(beep[last:]))
+    assert len(beep) - last >= 27 + segments
+    with open(os.path.join(DATA, "declares-hours.ogg"), "wb") as f:
+        f.write(bytes(beep))
+
+    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + 200000000, b"WAVE", b"fmt ", 16,
+                         1, 1, 8000, 16000, 2, 16, b"data", 200000000)
+    with open(os.path.join(DATA, "declares-hours.wav"), "wb") as f:
+        f.write(header + bytes(1000))
 
 
 if __name__ == "__main__":
