@@ -230,6 +230,8 @@ TEST(Sample, SoundsLongerThanTheLimitAreRefused)
         char const *file;
         char const *why;
     } const cases[] = {
+        // A valid stream of an hour's silence (at 100 Hz, in 18 kB).
+        { "hour.ogg", "longer than 20 minutes" },
         { "declares-hours.wav", "its data chunk of 200000000 bytes is longer than the file" },
     };
     for (Case const &c : cases)
@@ -247,8 +249,8 @@ TEST(Sample, SoundsLongerThanTheLimitAreRefused)
     RunFrames(4);
 }
 
-// Below the declared length, decoding itself counts: whatever a file
-// declares, no more than the limit is ever decoded.
+// The limit is the decoder's to set, in seconds of sound at the file's
+// own rate, chained links together.
 TEST(Sample, DecodingStopsAtTheLimit)
 {
     ruk::MixerFormat const mixer{ 22050, 2, AUDIO_S16LSB };

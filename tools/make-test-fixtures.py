@@ -72,7 +72,10 @@ def tone(path, rate, channels, seconds):
 
 
 def ogg(wav, name):
-    subprocess.run(["oggenc", "-Q", "-q", "0", "--discard-comments", "-o",
+    # A serial number of its own for each file: the same one for every run,
+    # and chained links need different ones.
+    subprocess.run(["oggenc", "-Q", "-q", "0", "--discard-comments",
+                    "-s", str(zlib.crc32(name.encode()) & 0x7FFFFFFF), "-o",
                     os.path.join(DATA, name), wav], check=True)
 
 
@@ -121,6 +124,75 @@ def write_sounds():
                          1, 1, 8000, 16000, 2, 16, b"data", 200000000)
     with open(os.path.join(DATA, "declares-hours.wav"), "wb") as f:
         f.write(header + bytes(1000))
+
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "silence.wav")
+        subprocess.run(["sox", "-n", "-r", "8000", "-c", "1", "-b", "16", wav, "trim", "0", "1"],
+                       check=True)
+        silence = os.path.join(tmp, "silence.ogg")
+        subprocess.run(["oggenc", "-Q", "-q", "-1", "--discard-comments", "-s", "21", "-o",
+                        silence, wav], check=True)
+        write_hour(silence, os.path.join(DATA, "hour.ogg"))
+
+
+def ogg_pages(data):
+    """(header type, granule, serial, lacing values, body) of each page."""
+    pos = 0
+    while pos < len(data):
+        nseg = data[pos + 26]
+        lacing = list(data[pos + 27:pos + 27 + nseg])
+        start = pos + 27 + nseg
+        yield (data[pos + 5], struct.unpack("<q", data[pos + 6:pos + 14])[0],
+               struct.unpack("<I", data[pos + 14:pos + 18])[0], lacing,
+               data[start:start + sum(lacing)])
+        pos = start + sum(lacing)
+
+
+def ogg_packets(data):
+    packet = b""
+    for _, _, _, lacing, body in ogg_pages(data):
+        offset = 0
+        for size in lacing:
+            packet += body[offset:offset + size]
+            offset += size
+            if size < 255:
+                yield packet
+                packet = b""
+
+
+def ogg_page(header_type, granule, serial, sequence, packets):
+    lacing = bytearray()
+    for packet in packets:
+        lacing += bytes([255] * (len(packet) // 255) + [len(packet) % 255])
+    page = bytearray(struct.pack("<4sBBqIII", b"OggS", 0, header_type, granule, serial,
+                                 sequence, 0) + bytes([len(lacing)]) + lacing + b"".join(packets))
+    page[22:26] = struct.pack("<I", ogg_crc(page))
+    return bytes(page)
+
+
+def write_hour(silence, path):
+    """A valid Vorbis stream an hour long in a few kilobytes: one packet of
+    silence over and over, with the stream's rate set to 100 Hz (the codec
+    does not depend on it), so every packet is 2.56 seconds."""
+    packets = list(ogg_packets(open(silence, "rb").read()))
+    serial = next(ogg_pages(open(silence, "rb").read()))[2]
+    ident = bytearray(packets[0])
+    ident[12:16] = struct.pack("<I", 100)
+    sizes = (1 << (ident[28] & 15), 1 << (ident[28] >> 4))
+    assert sizes[0] == sizes[1], "every packet must give the same number of samples"
+    samples = sizes[0] // 2
+    audio = min(packets[3:-1], key=len)
+    count = 3600 * 100 // samples + 1
+    out = [ogg_page(2, 0, serial, 0, [bytes(ident)]),
+           ogg_page(0, 0, serial, 1, packets[1:3])]
+    done = 0
+    while done < count:
+        batch = min(200, count - done)
+        done += batch
+        out.append(ogg_page(4 if done == count else 0, (done - 1) * samples, serial, len(out),
+                            [audio] * batch))
+    with open(path, "wb") as f:
+        f.write(b"".join(out))
 
 
 if __name__ == "__main__":
