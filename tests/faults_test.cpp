@@ -147,6 +147,8 @@ enum class Damage
     LuaBinaryChunk,
     LuaGrowing,
     LuaFinalizer,
+    HugePicture,   // a PNG header declaring 8193 x 8193 pixels, and no more
+    HourOfSilence, // a valid Ogg Vorbis stream an hour long
 };
 
 struct FileFault
@@ -193,12 +195,19 @@ void Break(FileFault const &fault)
     case Damage::LuaGrowing:
         WriteFile(path, "local t = {}\nfor i = 1, 1e9 do t[i] = i end\n");
         break;
+    case Damage::HugePicture:
+        WriteFile(path, intact.substr(0, 16) + std::string("\0\0\x20\x01\0\0\x20\x01", 8) +
+                            intact.substr(24, 100));
+        break;
+    case Damage::HourOfSilence:
+        WriteFile(path, ReadFile(std::string(RUK_TEST_DATA_DIR) + "hour.ogg"));
+        break;
     }
 }
 
 } // namespace
 
-// Every data file missing, truncated or replaced by noise, and the start-up
+// Every data file missing, truncated, replaced by noise or far too large, and the start-up
 // script missing or failing: one error line, then the show runs as usual
 // (with the placeholder picture or a silent sample) until it is closed.
 TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
@@ -212,9 +221,12 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
         { "data/scrolltext.png", Damage::Missing, image_error, "data/scrolltext.png", 2 },
         { "data/scrolltext.png", Damage::Truncated, image_error, "data/scrolltext.png", 2 },
         { "data/scrolltext.png", Damage::RandomBytes, image_error, "data/scrolltext.png", 2 },
+        { "data/glyphs.png", Damage::HugePicture, "ERROR: image data/glyphs.png is 8193 × 8193, ",
+          "larger than 8192 × 8192", 2 },
         { "data/quenfra-melis.ogg", Damage::Missing, sample_error, "", 11 },
         { "data/quenfra-melis.ogg", Damage::CutInItsHeader, sample_error, "", 11 },
         { "data/quenfra-melis.ogg", Damage::RandomBytes, sample_error, "", 11 },
+        { "data/quenfra-melis.ogg", Damage::HourOfSilence, sample_error, "longer than 20 minutes", 11 },
         // Cut after its headers, the music decodes as far as it goes and
         // plays that much.
         { "data/quenfra-melis.ogg", Damage::Truncated, "", "", 11 },
