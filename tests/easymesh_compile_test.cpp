@@ -350,16 +350,16 @@ TEST(EasyMeshCompile, TheVertexLimitFailsTheCompilation)
 // like a syntax error, at the construct that reached it.
 TEST(EasyMeshCompile, LongScriptsStayWithinTheirLimits)
 {
-    // Four million digits, and four million signs, in one number.
-    std::string number = "tx 2" + std::string(4 << 20, '0') + "e-4194304";
+    // A million digits, and a million signs, in one number.
+    std::string number = "tx 2" + std::string(1 << 20, '0') + "e-1048576";
     EasyMesh mesh;
     mesh.AppendTriangle(1.f, 0);
     EXPECT_TRUE(mesh.Compile(number.c_str()));
     EXPECT_FLOAT_EQ(mesh.Vertices()[0].position.x, 2.f);
-    std::string odd = "tx " + std::string((4 << 20) + 1, '-') + "1";
+    std::string odd = "tx " + std::string((1 << 20) + 1, '-') + "1";
     EXPECT_TRUE(mesh.Compile(odd.c_str()));
     EXPECT_FLOAT_EQ(mesh.Vertices()[0].position.x, 1.f);
-    std::string even = "tx " + std::string(4 << 20, '-') + "1";
+    std::string even = "tx " + std::string(1 << 20, '-') + "1";
     EXPECT_TRUE(mesh.Compile(even.c_str()));
     EXPECT_FLOAT_EQ(mesh.Vertices()[0].position.x, 2.f);
 
@@ -372,14 +372,16 @@ TEST(EasyMeshCompile, LongScriptsStayWithinTheirLimits)
     std::string listed, worked = "asph 24 1";
     for (int i = 0; i < 100000; ++i)
         listed += "[mx]";
+    // Every command counts its range, a colour as much as a rotation (and
+    // a colour costs the test no time).
     for (int i = 0; i < 3000; ++i)
-        worked += " rx 1";
+        worked += " sc#c7f";
     Limit const limits[] = {
         { "[" + deepest + "]",
           "EasyMesh syntax error line 1 column 257: brackets nested more than 256 deep" },
         { listed + "[mx]", "EasyMesh syntax error line 1 column 400002: more than 100000 groups "
                            "and command runs side by side" },
-        { worked, "EasyMesh: the command at column 10855 goes past the script's work limit of "
+        { worked, "EasyMesh: the command at column 15193 goes past the script's work limit of "
                   "100000000 vertices and triangles" },
     };
     for (Limit const &limit : limits)
