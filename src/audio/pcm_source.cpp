@@ -168,6 +168,7 @@ public:
         free(m_samples);
     }
 
+    // Reads the header only; closes file.
     bool Open(char const *path, FILE *file, String *error)
     {
         fseek(file, 0, SEEK_END);
@@ -190,23 +191,7 @@ public:
             return false;
         }
         m_declared = (double)header.data_bytes * 8 / header.bits / header.channels / header.rate;
-
-        SDL_AudioSpec spec;
-        Uint32 length = 0;
-        if (!SDL_LoadWAV(path, &spec, &m_buffer, &length))
-        {
-            *error = SDL_GetError();
-            return false;
-        }
-        if (spec.format != AUDIO_U8 && spec.format != AUDIO_S16LSB)
-        {
-            *error = String::Printf("sample format 0x%x", spec.format);
-            return false;
-        }
-        m_rate = spec.freq;
-        m_channels = spec.channels;
-        m_bytes_per_sample = spec.format == AUDIO_U8 ? 1 : 2;
-        m_frames = length / (m_bytes_per_sample * m_channels);
+        m_path = path;
         return true;
     }
 
@@ -214,6 +199,10 @@ public:
 
     int Read(PcmBlock *block, String *error) override
     {
+        // The whole file is loaded on the first read, once its declared
+        // length has been judged.
+        if (!m_buffer && !Load(error))
+            return -1;
         int frames = m_frames - m_next < BlockFrames ? m_frames - m_next : BlockFrames;
         if (frames <= 0)
             return 0;
@@ -243,6 +232,33 @@ public:
     }
 
 private:
+    bool Load(String *error)
+    {
+        SDL_AudioSpec spec;
+        Uint32 length = 0;
+        if (!SDL_LoadWAV(m_path.C(), &spec, &m_buffer, &length))
+        {
+            *error = SDL_GetError();
+            return false;
+        }
+        if (spec.channels == 0)
+        {
+            *error = "no channels";
+            return false;
+        }
+        if (spec.format != AUDIO_U8 && spec.format != AUDIO_S16LSB)
+        {
+            *error = String::Printf("sample format 0x%x", spec.format);
+            return false;
+        }
+        m_rate = spec.freq;
+        m_channels = spec.channels;
+        m_bytes_per_sample = spec.format == AUDIO_U8 ? 1 : 2;
+        m_frames = (int)(length / (m_bytes_per_sample * m_channels));
+        return true;
+    }
+
+    String m_path;
     Uint8 *m_buffer = nullptr;
     float *m_samples = nullptr;
     double m_declared = 0.0;

@@ -209,26 +209,33 @@ private:
         }
         else
         {
+            // Each side's weights sum to 1, so a sound as loud on every
+            // channel stays as loud.
+            Pan pans[256];
             float left_total = 0.f, right_total = 0.f;
             for (int c = 0; c < from; ++c)
             {
-                Pan p = ChannelPan(from, c, block.vorbis_order);
-                left_total += p.left;
-                right_total += p.right;
+                pans[c] = ChannelPan(from, c, block.vorbis_order);
+                left_total += pans[c].left;
+                right_total += pans[c].right;
+            }
+            for (int c = 0; c < from; ++c)
+            {
+                pans[c].left = left_total > 0.f ? pans[c].left / left_total : 0.f;
+                pans[c].right = right_total > 0.f ? pans[c].right / right_total : 0.f;
             }
             for (size_t f = 0; f < frames; ++f)
             {
                 float left = 0.f, right = 0.f;
                 for (int c = 0; c < from; ++c)
                 {
-                    Pan p = ChannelPan(from, c, block.vorbis_order);
-                    left += p.left * in[f * from + c];
-                    right += p.right * in[f * from + c];
+                    left += pans[c].left * in[f * from + c];
+                    right += pans[c].right * in[f * from + c];
                 }
                 float *frame = out + f * to;
                 std::fill(frame, frame + to, 0.f);
-                frame[0] = left_total > 0.f ? left / left_total : 0.f;
-                frame[1] = right_total > 0.f ? right / right_total : 0.f;
+                frame[0] = left;
+                frame[1] = right;
             }
         }
         return true;
