@@ -251,8 +251,11 @@ private:
             return false;
         }
         int code = 0;
+        // The fastest of libsamplerate's band-limited converters: still
+        // about 97 dB of signal to noise, and the demo's music resampled
+        // takes a second of the decoder's thread (sound_decode_bench).
         if (!m_resampler)
-            m_resampler = src_new(SRC_SINC_MEDIUM_QUALITY, m_to.channels, &code);
+            m_resampler = src_new(SRC_SINC_FASTEST, m_to.channels, &code);
         else
             code = src_reset(m_resampler);
         if (!m_resampler || code)
