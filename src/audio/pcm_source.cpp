@@ -219,8 +219,8 @@ public:
         for (size_t i = 0; i < count; ++i)
         {
             uint8_t const *p = m_buffer + (first + i) * m_bytes_per_sample;
-            m_samples[i] = m_bytes_per_sample == 1 ? (p[0] - 128) / 128.f
-                                                   : (int16_t)Little16(p) / 32768.f;
+            m_samples[i] =
+                m_bytes_per_sample == 1 ? (p[0] - 128) / 128.f : (int16_t)Little16(p) / 32768.f;
         }
         m_next += frames;
         block->samples = m_samples;
