@@ -64,6 +64,8 @@ TEST_F(TileSetTest, UploadsAPowerOfTwoTextureOnTheFirstDrawTick)
         { Fixture("pad300x200.png"), ivec2(300, 200), ivec2(512, 256) },
         { Fixture("rgba.png"), ivec2(3, 2), ivec2(4, 2) },
         { "nowhere/square.png", ivec2(256, 256), ivec2(256, 256) },
+        // Refused from its header: the placeholder.
+        { Fixture("declares-16383x32767.png"), ivec2(256, 256), ivec2(256, 256) },
     };
     for (Case const &c : cases)
     {

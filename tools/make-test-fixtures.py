@@ -52,6 +52,13 @@ def main():
     write_png("pad300x200.png", 300, 200, 4,
               lambda x, y: ((x & 255) | 1, y | 1, (x >> 8) + 1, 255))
 
+    # A PNG file that stops after declaring 16383 x 32767 pixels: 2 GB once
+    # decoded, were it not refused first.
+    with open(os.path.join(DATA, "declares-16383x32767.png"), "wb") as f:
+        header = struct.pack(">IIBBBBB", 16383, 32767, 8, 6, 0, 0, 0)
+        f.write(b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + b"IHDR" + header +
+                struct.pack(">I", zlib.crc32(b"IHDR" + header) & 0xFFFFFFFF))
+
     # The other formats the picture loader knows, written by another hand.
     from PIL import Image
     for name, size in (("small.jpg", (6, 4)), ("small.gif", (5, 3)), ("small.bmp", (7, 2))):
