@@ -4,7 +4,6 @@
 #include <SDL_mixer.h>
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "audio/sound_decoder.h"
 #include "datadir.h"
 #include "dict.h"
+#include "platform/files.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
 #include "ruk/base/string.h"
@@ -99,14 +99,11 @@ void Decode(SampleData *data, String path)
     data->decoded.notify_all();
 }
 
-bool AnyCandidateOpens(char const *path)
+bool AnyCandidateExists(char const *path)
 {
     for (String const &candidate : CandidatePaths(path))
-        if (FILE *f = fopen(candidate.C(), "rb"))
-        {
-            fclose(f);
+        if (IsRegularFile(candidate.C()))
             return true;
-        }
     return false;
 }
 
@@ -117,7 +114,7 @@ Sample::Sample(char const *path) : m_data(new SampleData())
     m_data->name = String("<sample> ") + String(path);
 
     // A file that is not there at all is reported at once.
-    if (AnyCandidateOpens(path))
+    if (AnyCandidateExists(path))
         m_data->decoder = std::thread(Decode, m_data, String(path));
     else
         Decode(m_data, String(path));

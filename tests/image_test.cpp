@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 #include "image/image.h"
 #include "ruk/base/log.h"
@@ -254,6 +255,25 @@ TEST(Image, OnlyPicturesOfKnownSizeAreDecoded)
         EXPECT_EQ(img->GetSize(), ivec2(256, 256));
         Image::Destroy(img);
     }
+}
+
+// Only regular files are opened: a named pipe without a writer would wait
+// for ever, a directory or a device never gives a picture.
+TEST(Image, OnlyRegularFilesAreOpened)
+{
+    std::string pipe = testing::TempDir() + "pipe.png";
+    remove(pipe.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (std::string const &path : { pipe, testing::TempDir(), std::string("/dev/zero") })
+    {
+        SCOPED_TRACE(path);
+        CaptureStderr();
+        Image *img = Image::Create(path.c_str());
+        EXPECT_EQ(GetCapturedStderr(), "ERROR: could not load image " + path + "\n");
+        EXPECT_EQ(img->GetSize(), ivec2(256, 256));
+        Image::Destroy(img);
+    }
+    remove(pipe.c_str());
 }
 
 // The OpenGL driver's own limit can lower the side limit, never raise it.

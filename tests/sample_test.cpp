@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 
 #include "audio/sound_decoder.h"
 #include "sample.h"
@@ -110,6 +111,23 @@ TEST(Sample, MissingFileGivesASilentSample)
     EXPECT_EQ(Mix_Playing(-1), 0);
     DeregisterSample(handle);
     RunFrames(3);
+}
+
+// A named pipe is no sound file: opening it would wait for a writer for
+// ever, and the program with it.
+TEST(Sample, APipeGivesASilentSample)
+{
+    std::string pipe = testing::TempDir() + "pipe.ogg";
+    remove(pipe.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    CaptureStderr();
+    int handle = RegisterSample(pipe.c_str());
+    EXPECT_FALSE(GetSample(handle)->IsLoaded());
+    EXPECT_EQ(GetCapturedStderr(),
+              "ERROR: could not load sample " + pipe + ": cannot open " + pipe + "\n");
+    DeregisterSample(handle);
+    RunFrames(3);
+    remove(pipe.c_str());
 }
 
 // A file that is there but holds no sound decodes (on its own thread) to a

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vorbis/vorbisfile.h>
 
+#include "platform/files.h"
+
 namespace ruk
 {
 
@@ -270,7 +272,7 @@ private:
 
 PcmSource *OpenPcmSource(char const *path, String *error)
 {
-    FILE *file = fopen(path, "rb");
+    FILE *file = IsRegularFile(path) ? fopen(path, "rb") : nullptr;
     if (!file)
     {
         *error = String::Printf("cannot open %s", path);

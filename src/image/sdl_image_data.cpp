@@ -5,6 +5,7 @@
 
 #include "datadir.h"
 #include "image/picture_header.h"
+#include "platform/files.h"
 #include "ruk/base/log.h"
 
 namespace ruk
@@ -47,7 +48,7 @@ bool SdlImageData::Open(char const *path)
 {
     for (String const &candidate : CandidatePaths(path))
     {
-        SDL_RWops *rw = SDL_RWFromFile(candidate.C(), "rb");
+        SDL_RWops *rw = IsRegularFile(candidate.C()) ? SDL_RWFromFile(candidate.C(), "rb") : nullptr;
         if (!rw)
             continue;
         // Only formats whose size can be read before decoding are decoded,
