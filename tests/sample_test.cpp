@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dirent.h>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -178,6 +179,40 @@ TEST(Sample, PlayBeforeTheEndOfDecodingStartsTheSoundWhenReady)
     EXPECT_TRUE(Mix_Playing(channel));
     DeregisterSample(handle);
     RunFrames(4);
+}
+
+namespace
+{
+
+int ThreadCount()
+{
+    int count = 0;
+    if (DIR *dir = opendir("/proc/self/task"))
+    {
+        while (dirent *entry = readdir(dir))
+            count += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
+
+} // namespace
+
+// Nineteen minutes take seconds to decode and resample: destroying the
+// sample meanwhile stops its decoder at once, quietly, and its thread is
+// gone with it.
+TEST(Sample, DestroyingASampleStopsItsDecoder)
+{
+    int threads = ThreadCount();
+    CaptureStderr();
+    int handle = RegisterSample(Fixture("nineteen-minutes.ogg").c_str());
+    EXPECT_FALSE(GetSample(handle)->IsDecoded());
+    PlaySample(handle);
+    DeregisterSample(handle);
+    RunFrames(4);
+    EXPECT_EQ(GetSample(handle), nullptr);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(ThreadCount(), threads);
 }
 
 namespace

@@ -74,7 +74,7 @@ def main():
 
 
 def tone(path, rate, channels, seconds):
-    subprocess.run(["sox", "-n", "-r", str(rate), "-c", str(channels), "-b", "16", path,
+    subprocess.run(["sox", "-R", "-n", "-r", str(rate), "-c", str(channels), "-b", "16", path,
                     "synth", str(seconds), "sine", "440", "vol", "0.5"], check=True)
 
 
@@ -134,12 +134,13 @@ def write_sounds():
 
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "silence.wav")
-        subprocess.run(["sox", "-n", "-r", "8000", "-c", "1", "-b", "16", wav, "trim", "0", "1"],
-                       check=True)
+        subprocess.run(["sox", "-R", "-D", "-n", "-r", "8000", "-c", "1", "-b", "16", wav,
+                        "trim", "0", "1"], check=True)
         silence = os.path.join(tmp, "silence.ogg")
         subprocess.run(["oggenc", "-Q", "-q", "-1", "--discard-comments", "-s", "21", "-o",
                         silence, wav], check=True)
-        write_hour(silence, os.path.join(DATA, "hour.ogg"))
+        write_silence(silence, os.path.join(DATA, "hour.ogg"), 3600)
+        write_silence(silence, os.path.join(DATA, "nineteen-minutes.ogg"), 19 * 60)
 
 
 def ogg_pages(data):
@@ -177,9 +178,9 @@ def ogg_page(header_type, granule, serial, sequence, packets):
     return bytes(page)
 
 
-def write_hour(silence, path):
-    """A valid Vorbis stream an hour long in a few kilobytes: one packet of
-    silence over and over, with the stream's rate set to 100 Hz (the codec
+def write_silence(silence, path, seconds):
+    """A valid Vorbis stream of silence, hours long in a few kilobytes: one
+    packet over and over, with the stream's rate set to 100 Hz (the codec
     does not depend on it), so every packet is 2.56 seconds."""
     packets = list(ogg_packets(open(silence, "rb").read()))
     serial = next(ogg_pages(open(silence, "rb").read()))[2]
@@ -189,7 +190,7 @@ def write_hour(silence, path):
     assert sizes[0] == sizes[1], "every packet must give the same number of samples"
     samples = sizes[0] // 2
     audio = min(packets[3:-1], key=len)
-    count = 3600 * 100 // samples + 1
+    count = seconds * 100 // samples + 1
     out = [ogg_page(2, 0, serial, 0, [bytes(ident)]),
            ogg_page(0, 0, serial, 1, packets[1:3])]
     done = 0
