@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "dict.h"
 #include "gpu/deferred_release.h"

@@ -48,7 +48,8 @@ bool SdlImageData::Open(char const *path)
 {
     for (String const &candidate : CandidatePaths(path))
     {
-        SDL_RWops *rw = IsRegularFile(candidate.C()) ? SDL_RWFromFile(candidate.C(), "rb") : nullptr;
+        SDL_RWops *rw =
+            IsRegularFile(candidate.C()) ? SDL_RWFromFile(candidate.C(), "rb") : nullptr;
         if (!rw)
             continue;
         // Only formats whose size can be read before decoding are decoded,
