@@ -226,7 +226,8 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
         { "data/quenfra-melis.ogg", Damage::Missing, sample_error, "", 11 },
         { "data/quenfra-melis.ogg", Damage::CutInItsHeader, sample_error, "", 11 },
         { "data/quenfra-melis.ogg", Damage::RandomBytes, sample_error, "", 11 },
-        { "data/quenfra-melis.ogg", Damage::HourOfSilence, sample_error, "longer than 20 minutes", 11 },
+        { "data/quenfra-melis.ogg", Damage::HourOfSilence, sample_error, "longer than 20 minutes",
+          11 },
         // Cut after its headers, the music decodes as far as it goes and
         // plays that much.
         { "data/quenfra-melis.ogg", Damage::Truncated, "", "", 11 },

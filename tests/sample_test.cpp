@@ -294,7 +294,8 @@ TEST(Sample, SoundsLongerThanTheLimitAreRefused)
         CaptureStderr();
         int handle = RegisterSample(path.c_str());
         EXPECT_FALSE(GetSample(handle)->IsLoaded());
-        EXPECT_EQ(GetCapturedStderr(), "ERROR: could not load sample " + path + ": " + c.why + "\n");
+        EXPECT_EQ(GetCapturedStderr(),
+                  "ERROR: could not load sample " + path + ": " + c.why + "\n");
         PlaySample(handle);
         EXPECT_EQ(GetSample(handle)->GetChannel(), -1);
         DeregisterSample(handle);
@@ -325,8 +326,9 @@ TEST(Sample, DecodingStopsAtTheLimit)
         SCOPED_TRACE(c.file);
         ruk::DecodedSound sound;
         ruk::String error;
-        EXPECT_EQ(ruk::DecodeSound(Fixture(c.file).c_str(), mixer, c.limit, nullptr, &sound, &error),
-                  c.decodes);
+        bool decoded =
+            ruk::DecodeSound(Fixture(c.file).c_str(), mixer, c.limit, nullptr, &sound, &error);
+        EXPECT_EQ(decoded, c.decodes);
         EXPECT_EQ(std::string(error.C()), c.why);
         EXPECT_EQ(sound.bytes != nullptr, c.decodes);
         free(sound.bytes);
