@@ -236,26 +236,26 @@ public:
 private:
     bool Load(String *error)
     {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec loaded;
         Uint32 length = 0;
-        if (!SDL_LoadWAV(m_path.C(), &spec, &m_buffer, &length))
+        if (!SDL_LoadWAV(m_path.C(), &loaded, &m_buffer, &length))
         {
             *error = SDL_GetError();
             return false;
         }
-        if (spec.channels == 0)
+        if (loaded.channels == 0)
         {
             *error = "no channels";
             return false;
         }
-        if (spec.format != AUDIO_U8 && spec.format != AUDIO_S16LSB)
+        if (loaded.format != AUDIO_U8 && loaded.format != AUDIO_S16LSB)
         {
-            *error = String::Printf("sample format 0x%x", spec.format);
+            *error = String::Printf("sample format 0x%x", loaded.format);
             return false;
         }
-        m_rate = spec.freq;
-        m_channels = spec.channels;
-        m_bytes_per_sample = spec.format == AUDIO_U8 ? 1 : 2;
+        m_rate = loaded.freq;
+        m_channels = loaded.channels;
+        m_bytes_per_sample = loaded.format == AUDIO_U8 ? 1 : 2;
         m_frames = (int)(length / (m_bytes_per_sample * m_channels));
         return true;
     }
