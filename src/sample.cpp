@@ -59,6 +59,30 @@ namespace
 // did not start itself.
 std::mutex decoding;
 
+// Decodes the first of path's candidates that decodes. The reason given
+// otherwise is that of the first file that is there, or that none is.
+bool DecodeCandidate(char const *path, MixerFormat const &to, std::atomic<bool> const *cancel,
+                     DecodedSound *sound, String *error)
+{
+    bool found = false;
+    for (String const &candidate : CandidatePaths(path))
+    {
+        if (!IsRegularFile(candidate.C()))
+        {
+            if (!found)
+                *error = String::Printf("cannot open %s", candidate.C());
+            continue;
+        }
+        String why;
+        if (DecodeSound(candidate.C(), to, MaxSampleSeconds, cancel, sound, &why))
+            return true;
+        if (!found)
+            *error = why;
+        found = true;
+    }
+    return false;
+}
+
 void Decode(SampleData *data, String path)
 {
     Mix_Chunk *chunk = nullptr;
@@ -70,22 +94,17 @@ void Decode(SampleData *data, String path)
         Uint16 format = 0;
         if (!Mix_QuerySpec(&rate, &format, &channels))
             error = "the audio device is not open";
-        else
-            for (String const &candidate : CandidatePaths(path.C()))
+        else if (DecodeCandidate(path.C(), MixerFormat{ rate, channels, format }, &data->cancel,
+                                 &sound, &error))
+        {
+            chunk = Mix_QuickLoad_RAW(sound.bytes, sound.length);
+            if (!chunk)
             {
-                MixerFormat to{ rate, channels, format };
-                if (DecodeSound(candidate.C(), to, MaxSampleSeconds, &data->cancel, &sound, &error))
-                {
-                    chunk = Mix_QuickLoad_RAW(sound.bytes, sound.length);
-                    if (!chunk)
-                    {
-                        error = SDL_GetError();
-                        free(sound.bytes);
-                        sound.bytes = nullptr;
-                    }
-                    break;
-                }
+                error = SDL_GetError();
+                free(sound.bytes);
+                sound.bytes = nullptr;
             }
+        }
     }
     if (!chunk && !data->cancel)
         Log::Error("could not load sample %s: %s\n", path.C(), error.C());
