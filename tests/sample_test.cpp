@@ -203,6 +203,7 @@ int ThreadCount()
 // gone with it.
 TEST(Sample, DestroyingASampleStopsItsDecoder)
 {
+    RunFrames(1); // the Ticker's own threads are running
     int threads = ThreadCount();
     CaptureStderr();
     int handle = RegisterSample(Fixture("nineteen-minutes.ogg").c_str());
