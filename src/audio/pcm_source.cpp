@@ -63,6 +63,9 @@ public:
         // A hole in the stream is skipped, like players do.
         while ((frames = ov_read_float(&m_file, &channels, BlockFrames, &link)) == OV_HOLE)
             ;
+        // A stream damaged after it has started plays up to the damage.
+        if (frames < 0 && m_started)
+            return 0;
         if (frames < 0)
         {
             *error = String::Printf("Ogg Vorbis decoding error %ld", frames);
@@ -70,6 +73,7 @@ public:
         }
         if (frames == 0)
             return 0;
+        m_started = true;
         vorbis_info const *info = ov_info(&m_file, link);
         int count = info->channels;
         if (count <= 0 || count > 255)
@@ -103,6 +107,7 @@ public:
 private:
     OggVorbis_File m_file;
     bool m_open = false;
+    bool m_started = false;
     double m_declared = 0.0;
     float *m_samples = nullptr;
     size_t m_reserved = 0;

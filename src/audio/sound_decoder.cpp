@@ -346,6 +346,11 @@ bool DecodeSound(char const *path, MixerFormat const &to, double max_seconds,
             int frames = source->Read(&block, error);
             if (frames < 0)
                 break;
+            if (frames == 0 && seconds == 0.0)
+            {
+                *error = "no sound in it";
+                break;
+            }
             if (frames == 0)
             {
                 ok = converter.Drain(error);
