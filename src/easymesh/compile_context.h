@@ -22,8 +22,8 @@ struct EasyMeshCompileContext
     static constexpr int MaxDepth = 256;
     static constexpr int MaxListed = 100000;
     // Vertices and triangles the script's commands may go through in all,
-    // a few tenths of a second of work: a mesh at the vertex limit can take
-    // over a thousand commands.
+    // a few tenths of a second of work: a mesh at the vertex limit can
+    // still take several hundred commands on the whole of it.
     static constexpr int64_t WorkLimit = 100000000;
 
     explicit EasyMeshCompileContext(EasyMesh &mesh)
