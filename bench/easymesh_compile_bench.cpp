@@ -76,6 +76,36 @@ void CompileLongSignRun(benchmark::State &state)
 }
 BENCHMARK(CompileLongSignRun)->Arg(1 << 20)->Arg(16 << 20);
 
+// Sixteen megabytes of one kind of script each, the size a compilation must
+// take in at most two seconds and 256 MB: every one compiles or stops at a
+// limit in time in proportion to its length.
+void CompileSixteenMegabytes(benchmark::State &state)
+{
+    struct Kind
+    {
+        char const *label, *start, *piece;
+    } const kinds[] = {
+        { "groups side by side", "", "[t 1 1 1]" },
+        { "rotations of a sphere (work limit)", "asph 24 1", " rx 1" },
+        { "twists and bends of a sphere (work limit)", "asph 24 1", " twx 1 1 bdxy 1 1" },
+        { "smoothing a box (work limit)", "ab 1 1 1", " smth 1 0 512" },
+        { "tori (vertex limit)", "", "[ato20 2 5]" },
+        { "unions", "[asph 10 1][asph 10 1 tx 0.5]", " csgu" },
+        { "open brackets (depth limit)", "", "[" },
+    };
+    Kind const &kind = kinds[state.range(0)];
+    std::string script = kind.start;
+    while (script.size() < (16u << 20))
+        script += kind.piece;
+    for (auto _ : state)
+    {
+        ruk::EasyMesh mesh;
+        benchmark::DoNotOptimize(mesh.Compile(script.c_str()));
+    }
+    state.SetLabel(kind.label);
+}
+BENCHMARK(CompileSixteenMegabytes)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
 void CompileDemoScript(benchmark::State &state)
 {
     char const *const scripts[] = {

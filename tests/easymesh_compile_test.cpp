@@ -381,8 +381,8 @@ TEST(EasyMeshCompile, LongScriptsStayWithinTheirLimits)
           "EasyMesh syntax error line 1 column 257: brackets nested more than 256 deep" },
         { listed + "[mx]", "EasyMesh syntax error line 1 column 400002: more than 100000 groups "
                            "and command runs side by side" },
-        { worked, "EasyMesh: the command at column 15193 goes past the script's work limit of "
-                  "100000000 vertices and triangles" },
+        { worked, "EasyMesh: the command at column 7598 goes past the script's work limit of "
+                  "50000000 vertices and triangles" },
     };
     for (Limit const &limit : limits)
     {

@@ -21,10 +21,11 @@ struct EasyMeshCompileContext
     // on the parser's stack until the list ends.
     static constexpr int MaxDepth = 256;
     static constexpr int MaxListed = 100000;
-    // Vertices and triangles the script's commands may go through in all,
-    // a few tenths of a second of work: a mesh at the vertex limit can
-    // still take several hundred commands on the whole of it.
-    static constexpr int64_t WorkLimit = 100000000;
+    // Vertices and triangles the script's commands may go through in all:
+    // under a second of work even for the costliest deformations
+    // (easymesh_compile_bench), and a mesh at the vertex limit can still
+    // take a few hundred commands on the whole of it.
+    static constexpr int64_t WorkLimit = 50000000;
 
     explicit EasyMeshCompileContext(EasyMesh &mesh)
       : m_mesh(mesh)
