@@ -44,7 +44,7 @@ std::string EasyMeshCompileContext::ListLimitMessage() const
     return "more than " + std::to_string(MaxListed) + " groups and command runs side by side";
 }
 
-bool EasyMeshCompileContext::Charge(int64_t weight, EasyMeshLocation const &location)
+bool EasyMeshCompileContext::Charge(int64_t weight, unsigned column)
 {
     MeshCursor const &range = m_mesh.Cursor();
     int64_t vertices = m_mesh.VertexCount() - range.vertex_start;
@@ -54,7 +54,7 @@ bool EasyMeshCompileContext::Charge(int64_t weight, EasyMeshLocation const &loca
         return true;
     Log::Error("EasyMesh: the command at column %u goes past the script's work limit of %lld "
                "vertices and triangles\n",
-               location.begin.column, (long long)WorkLimit);
+               column, (long long)WorkLimit);
     return false;
 }
 

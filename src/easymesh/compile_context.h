@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "easymesh/scanner.h"
-
 namespace ruk
 {
 
 class EasyMesh;
+class EasyMeshScanner;
 
 // What one compilation shares between its parts: the parser takes tokens
 // from the scanner, applies every recognised command to the mesh, and keeps
@@ -46,7 +45,7 @@ struct EasyMeshCompileContext
     // times it went through the range (more than once for smoothing).
     // Past WorkLimit it logs an error naming the command's column and
     // returns false: the compilation stops there.
-    bool Charge(int64_t weight, EasyMeshLocation const &location);
+    bool Charge(int64_t weight, unsigned column);
 
     EasyMeshScanner *m_scanner = nullptr;
     EasyMesh &m_mesh;

@@ -156,10 +156,10 @@ mesh_command_list:
     ;
 
 mesh_command:
-    color_command       { if (!mc.Charge(1, @1)) YYABORT; }
-  | transform_command   { if (!mc.Charge(1, @1)) YYABORT; }
-  | smooth_command      { if (!mc.Charge((int64_t)$1.number, @1)) YYABORT; }
-  | primitive_command   { if (!mc.Charge(1, @1)) YYABORT; }
+    color_command       { if (!mc.Charge(1, @1.begin.column)) YYABORT; }
+  | transform_command   { if (!mc.Charge(1, @1.begin.column)) YYABORT; }
+  | smooth_command      { if (!mc.Charge((int64_t)$1.number, @1.begin.column)) YYABORT; }
+  | primitive_command   { if (!mc.Charge(1, @1.begin.column)) YYABORT; }
     ;
 
 color_command:
