@@ -67,7 +67,7 @@ bool DecodeCandidate(char const *path, MixerFormat const &to, std::atomic<bool> 
     bool found = false;
     for (String const &candidate : CandidatePaths(path))
     {
-        if (!IsRegularFile(candidate.C()))
+        if (!NamesRegularFile(candidate.C()))
         {
             if (!found)
                 *error = String::Printf("cannot open %s", candidate.C());
@@ -121,7 +121,7 @@ void Decode(SampleData *data, String path)
 bool AnyCandidateExists(char const *path)
 {
     for (String const &candidate : CandidatePaths(path))
-        if (IsRegularFile(candidate.C()))
+        if (NamesRegularFile(candidate.C()))
             return true;
     return false;
 }

@@ -277,7 +277,7 @@ private:
 
 PcmSource *OpenPcmSource(char const *path, String *error)
 {
-    FILE *file = IsRegularFile(path) ? fopen(path, "rb") : nullptr;
+    FILE *file = NamesRegularFile(path) ? fopen(path, "rb") : nullptr;
     if (!file)
     {
         *error = String::Printf("cannot open %s", path);

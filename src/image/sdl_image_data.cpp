@@ -49,7 +49,7 @@ bool SdlImageData::Open(char const *path)
     for (String const &candidate : CandidatePaths(path))
     {
         SDL_RWops *rw =
-            IsRegularFile(candidate.C()) ? SDL_RWFromFile(candidate.C(), "rb") : nullptr;
+            NamesRegularFile(candidate.C()) ? SDL_RWFromFile(candidate.C(), "rb") : nullptr;
         if (!rw)
             continue;
         // Only formats whose size can be read before decoding are decoded,

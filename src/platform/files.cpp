@@ -5,7 +5,7 @@
 namespace ruk
 {
 
-bool IsRegularFile(char const *path)
+bool NamesRegularFile(char const *path)
 {
     struct stat info;
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);

@@ -3,7 +3,10 @@
 // What a path names in the file system, asked before a data file is
 // opened. Any thread.
 //
-//     if (IsRegularFile(path)) ... fopen(path, "rb") ...
+//     if (NamesRegularFile(path)) ... fopen(path, "rb") ...
+//
+// (The Lua file reader has its own IsRegularFile, which opens the file to
+// ask; this one only asks the file system.)
 
 namespace ruk
 {
@@ -11,6 +14,6 @@ namespace ruk
 // Whether path names a regular file (following symbolic links). Opening
 // anything else for reading may wait without end (a named pipe with no
 // writer) or never reach an end (a device).
-bool IsRegularFile(char const *path);
+bool NamesRegularFile(char const *path);
 
 } // namespace ruk
