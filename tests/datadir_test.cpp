@@ -2,12 +2,13 @@
 #include <unistd.h>
 
 #include "datadir.h"
+#include "support/log_capture.h"
 
 using ruk::CandidatePaths;
 using ruk::SetupDataDirs;
 using ruk::String;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -38,9 +39,9 @@ TEST(DataDirs, EmptyListGivesTheNameAlone)
 TEST(DataDirs, BuiltInTheSourceTreeUsesBuildSideThenDemoDir)
 {
     char const *argv[] = { "/d/bin/app" };
-    CaptureStderr();
+    CaptureLog();
     SetupDataDirs(1, argv, "/a/demo/", "/a/build/vs/", "");
-    EXPECT_EQ(GetCapturedStderr(),
+    EXPECT_EQ(GetCapturedLog(),
               "DEBUG: binary dir: \u201c/d/bin/\u201d\n"
               "DEBUG: data dir 1/2: \u201c/a/build/vs/../../src/\u201d\n"
               "DEBUG: data dir 2/2: \u201c/a/demo/\u201d\n");
@@ -67,14 +68,14 @@ TEST(DataDirs, UnrelatedDirsUseTheBinaryDirectory)
                            Case{ "/d/bin/app", "a//b", "/d/bin/../../src/", "/d/bin/" } })
     {
         char const *argv[] = { c.argv0 };
-        CaptureStderr();
+        CaptureLog();
         SetupDataDirs(1, argv, "X/", "Y/", c.subdir);
-        GetCapturedStderr();
+        GetCapturedLog();
         EXPECT_EQ(Paths("n"), (std::vector<std::string>{ c.first + "n", c.second + "n" }))
             << c.argv0 << " " << c.subdir;
     }
-    CaptureStderr();
+    CaptureLog();
     SetupDataDirs(0, nullptr, "X/", "Y/", "");
-    GetCapturedStderr();
+    GetCapturedLog();
     EXPECT_EQ(Paths("n"), (std::vector<std::string>{ cwd + "src/n", cwd + "n" }));
 }

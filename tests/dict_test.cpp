@@ -7,14 +7,15 @@
 #include "entity.h"
 #include "ticker.h"
 #include "support/death.h"
+#include "support/log_capture.h"
 #include "support/ticker_run.h"
 
 using ruk::Dict;
 using ruk::Entity;
 using ruk::Ticker;
 using ruk_test::QuitTicker;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 // Everything happens on the main thread before the Ticker starts; each
 // test then lets the Ticker delete what it released.
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Dict, DictNames,
 
 TEST(Dict, ReportsSlotsStillInUseAtExit)
 {
-    CaptureStderr();
+    CaptureLog();
     {
         Dict dict;
         dict.MakeSlot("never set");
@@ -202,7 +203,7 @@ TEST(Dict, ReportsSlotsStillInUseAtExit)
         Load(dict, "released", &id);
         dict.RemoveSlot(id);
     }
-    EXPECT_EQ(GetCapturedStderr(), "ERROR: still 1 entities in dict\n");
+    EXPECT_EQ(GetCapturedLog(), "ERROR: still 1 entities in dict\n");
     EXPECT_TRUE(QuitTicker());
 }
 

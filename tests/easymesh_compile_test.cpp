@@ -6,12 +6,13 @@
 #include <thread>
 
 #include "easymesh/easymesh.h"
+#include "support/log_capture.h"
 
 using ruk::EasyMesh;
 using ruk::vec3;
 using ruk::vec4;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -233,9 +234,9 @@ TEST(EasyMeshCompile, DemoScripts)
     for (Script const &s : scripts)
     {
         EasyMesh mesh;
-        CaptureStderr();
+        CaptureLog();
         EXPECT_TRUE(mesh.Compile(s.text)) << s.text;
-        EXPECT_EQ(GetCapturedStderr(), "") << s.text;
+        EXPECT_EQ(GetCapturedLog(), "") << s.text;
         EXPECT_EQ(mesh.VertexCount(), s.vertices) << s.text;
         EXPECT_EQ(mesh.IndexCount(), 3 * s.triangles) << s.text;
         EXPECT_EQ(mesh.Cursors().Count(), 1) << s.text;
@@ -281,9 +282,9 @@ TEST(EasyMeshCompile, SyntaxErrors)
     for (Error const &e : errors)
     {
         EasyMesh mesh;
-        CaptureStderr();
+        CaptureLog();
         EXPECT_FALSE(mesh.Compile(e.script)) << e.script;
-        EXPECT_EQ(GetCapturedStderr(), "ERROR: EasyMesh syntax error line 1 column "
+        EXPECT_EQ(GetCapturedLog(), "ERROR: EasyMesh syntax error line 1 column "
                                            + std::to_string(e.column) + ": " + e.message
                                            + "\nDEBUG: Mesh source: " + e.script + "\n")
             << e.script;
@@ -310,9 +311,9 @@ TEST(EasyMeshCompile, AnErrorKeepsWhatCameBeforeIt)
         EasyMesh compiled, built;
         Apply(compiled, Base);
         Apply(built, Base);
-        CaptureStderr();
+        CaptureLog();
         EXPECT_FALSE(Compile(compiled, c.script)) << c.script;
-        GetCapturedStderr();
+        GetCapturedLog();
         Apply(built, c.code);
         EXPECT_TRUE(Alike(compiled, built)) << c.script;
     }
@@ -327,9 +328,9 @@ TEST(EasyMeshCompile, TheVertexLimitFailsTheCompilation)
     for (char const *script : scripts)
     {
         EasyMesh mesh;
-        CaptureStderr();
+        CaptureLog();
         EXPECT_FALSE(mesh.Compile(script)) << script;
-        std::string log = GetCapturedStderr();
+        std::string log = GetCapturedLog();
         EXPECT_NE(log.find("ERROR: EasyMesh: "), std::string::npos) << log;
         EXPECT_EQ(log.find("Mesh source"), std::string::npos) << log;
         EXPECT_EQ(mesh.VertexCount(), 0) << script;
@@ -337,10 +338,10 @@ TEST(EasyMeshCompile, TheVertexLimitFailsTheCompilation)
     }
     // The mesh stays failed for later scripts.
     EasyMesh mesh;
-    CaptureStderr();
+    CaptureLog();
     EXPECT_FALSE(mesh.Compile("ato 200 2 5"));
     EXPECT_FALSE(mesh.Compile("ab 1 1 1"));
-    GetCapturedStderr();
+    GetCapturedLog();
 }
 
 // Scripts of any length: a token or a run of signs costs in proportion to
@@ -387,9 +388,9 @@ TEST(EasyMeshCompile, LongScriptsStayWithinTheirLimits)
     for (Limit const &limit : limits)
     {
         EasyMesh failed;
-        CaptureStderr();
+        CaptureLog();
         EXPECT_FALSE(failed.Compile(limit.script.c_str()));
-        std::string log = GetCapturedStderr();
+        std::string log = GetCapturedLog();
         EXPECT_EQ(log.substr(0, log.find('\n')), "ERROR: " + limit.error);
     }
     // Just within: the deepest nesting and the longest list compile.

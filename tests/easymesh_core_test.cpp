@@ -2,13 +2,14 @@
 
 #include "easymesh/easymesh.h"
 #include "support/death.h"
+#include "support/log_capture.h"
 #include "support/mesh_checks.h"
 
 using namespace ruk;
 using ruk_test::AssertLine;
 using ruk_test::IndicesInRange;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -252,9 +253,9 @@ TEST(EasyMeshLimit, FillsExactlyToTheLimit)
     EXPECT_TRUE(IndicesInRange(mesh));
     EXPECT_EQ(mesh.Indices().Last(), 65535);
 
-    CaptureStderr();
+    CaptureLog();
     mesh.PushVertex(vec3(0));
-    std::string log = GetCapturedStderr();
+    std::string log = GetCapturedLog();
     EXPECT_EQ(mesh.VertexCount(), EasyMesh::MaxVertices);
     EXPECT_TRUE(mesh.HasFailed());
     EXPECT_NE(log.find("ERROR: EasyMesh: a vertex needs 65537 vertices"), std::string::npos) << log;
@@ -267,9 +268,9 @@ TEST(EasyMeshLimit, FailedMeshRefusesEveryAddition)
     for (int i = 0; i < EasyMesh::MaxVertices - 2; ++i)
         mesh.PushVertex(vec3(0));
     mesh.PushVertex(vec3(0));
-    CaptureStderr();
+    CaptureLog();
     mesh.PushTriangleCopies(0, 1, 2, 0); // needs 3, 1 left: adds nothing at all
-    std::string log = GetCapturedStderr();
+    std::string log = GetCapturedLog();
     EXPECT_TRUE(mesh.HasFailed());
     EXPECT_EQ(mesh.VertexCount(), EasyMesh::MaxVertices - 1);
     EXPECT_EQ(mesh.IndexCount(), 0);
@@ -277,12 +278,12 @@ TEST(EasyMeshLimit, FailedMeshRefusesEveryAddition)
 
     // Later additions, even ones that would fit, are refused silently; the
     // last-vertex setters leave the old last vertex alone.
-    CaptureStderr();
+    CaptureLog();
     mesh.PushVertex(vec3(5));
     mesh.SetLastVertexNormal(vec3(1, 0, 0));
     mesh.PushTriangle(0, 1, 2, 0);
     mesh.AppendQuad(1, 0);
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedLog(), "");
     EXPECT_EQ(mesh.VertexCount(), EasyMesh::MaxVertices - 1);
     EXPECT_EQ(mesh.IndexCount(), 0);
     EXPECT_EQ(mesh.Vertices().Last().normal, vec3(0, 1, 0));

@@ -8,6 +8,7 @@
 #include "easymesh/mesh_stats.h"
 #include "platform/rand.h"
 #include "support/death.h"
+#include "support/log_capture.h"
 #include "support/mesh_checks.h"
 
 using namespace ruk;
@@ -500,9 +501,9 @@ TEST(Csg, PassingTheVertexLimitChangesNothing)
     ASSERT_FALSE(mesh.HasFailed());
     std::vector<int> indices = IndexList(mesh);
     int vertices = mesh.VertexCount();
-    testing::internal::CaptureStderr();
+    ruk_test::CaptureLog();
     mesh.CsgUnion();
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ruk_test::GetCapturedLog();
     EXPECT_TRUE(mesh.HasFailed());
     EXPECT_NE(log.find("constructive solid geometry"), std::string::npos) << log;
     EXPECT_EQ(mesh.VertexCount(), vertices);
@@ -780,9 +781,9 @@ TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
            "3.472] csga]" })
     {
         EasyMesh mesh;
-        testing::internal::CaptureStderr();
+        ruk_test::CaptureLog();
         EXPECT_FALSE(mesh.Compile(script)) << script;
-        std::string log = testing::internal::GetCapturedStderr();
+        std::string log = ruk_test::GetCapturedLog();
         EXPECT_NE(log.find("ERROR: EasyMesh: constructive solid geometry gave up after"),
                   std::string::npos)
             << log;
@@ -807,9 +808,9 @@ TEST(Csg, TheBooleansOfAScriptShareOneBudget)
     EXPECT_TRUE(again.Compile(pair));
 
     EasyMesh both;
-    testing::internal::CaptureStderr();
+    ruk_test::CaptureLog();
     EXPECT_FALSE(both.Compile((std::string(pair) + " " + pair).c_str()));
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ruk_test::GetCapturedLog();
     EXPECT_NE(log.find("ERROR: EasyMesh: constructive solid geometry gave up after"),
               std::string::npos)
         << log;

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "easymesh/easymesh.h"
+#include "support/log_capture.h"
 #include "support/mesh_checks.h"
 
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 // Scripts the fuzz target (fuzz/easymesh_compile_fuzz.cpp) once choked on.
 // Each must compile to a consistent mesh, or be refused, quickly.
@@ -45,9 +46,9 @@ TEST(EasyMeshFuzzRegression, ScriptsThatOnceFailed)
     for (char const *script : scripts)
     {
         ruk::EasyMesh mesh;
-        CaptureStderr();
+        CaptureLog();
         mesh.Compile(script);
-        GetCapturedStderr();
+        GetCapturedLog();
         EXPECT_TRUE(ruk_test::IndicesInRange(mesh)) << script;
     }
 }
@@ -98,9 +99,9 @@ TEST(EasyMeshFuzzRegression, SlowBooleans)
     for (char const *script : scripts)
     {
         ruk::EasyMesh mesh;
-        CaptureStderr();
+        CaptureLog();
         bool ok = mesh.Compile(script);
-        std::string log = GetCapturedStderr();
+        std::string log = GetCapturedLog();
         EXPECT_TRUE(ruk_test::IndicesInRange(mesh)) << script;
         if (ok)
             EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "easymesh/easymesh.h"
+#include "support/log_capture.h"
 #include "support/mesh_checks.h"
 
 using namespace ruk;
@@ -14,8 +15,8 @@ using ruk_test::FacesPointAway;
 using ruk_test::IndicesInRange;
 using ruk_test::SignedVolume;
 using ruk_test::Watertight;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -399,9 +400,9 @@ TEST(EasyMeshLimit, HugePrimitivesFailFast)
         SCOPED_TRACE(c.name);
         EasyMesh mesh;
         mesh.AppendBox(vec3(1), 0, false);
-        CaptureStderr();
+        CaptureLog();
         c.append(mesh);
-        std::string log = GetCapturedStderr();
+        std::string log = GetCapturedLog();
         EXPECT_TRUE(mesh.HasFailed());
         EXPECT_EQ(mesh.VertexCount(), 24);
         EXPECT_EQ(mesh.IndexCount(), 36);

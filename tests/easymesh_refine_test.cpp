@@ -8,6 +8,7 @@
 #include "easymesh/easymesh.h"
 #include "easymesh/shared_positions.h"
 #include "platform/rand.h"
+#include "support/log_capture.h"
 #include "support/mesh_checks.h"
 
 using namespace ruk;
@@ -125,9 +126,9 @@ TEST(SplitTriangles, PassingTheVertexLimitAddsNothing)
     mesh.AppendBox(vec3(1)); // 12 triangles; seven passes need 12 * (4^7 - 1) vertices
     int vertices = mesh.VertexCount();
     std::vector<int> indices = IndexList(mesh);
-    testing::internal::CaptureStderr();
+    ruk_test::CaptureLog();
     mesh.SplitTriangles(7);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ruk_test::GetCapturedLog();
     EXPECT_TRUE(mesh.HasFailed());
     EXPECT_NE(log.find("splitting triangles"), std::string::npos) << log;
     EXPECT_EQ(mesh.VertexCount(), vertices);
@@ -436,9 +437,9 @@ TEST(SmoothMesh, PassingTheVertexLimitAddsNothing)
     EasyMesh mesh;
     mesh.AppendSphere(8, 2); // 1280 triangles; 3 passes need 1280 * 63 vertices
     int vertices = mesh.VertexCount();
-    testing::internal::CaptureStderr();
+    ruk_test::CaptureLog();
     mesh.SmoothMesh(3, 1, 1);
-    testing::internal::GetCapturedStderr();
+    ruk_test::GetCapturedLog();
     EXPECT_TRUE(mesh.HasFailed());
     EXPECT_EQ(mesh.VertexCount(), vertices);
 }
@@ -447,9 +448,9 @@ TEST(SmoothMesh, EndlessRoundsAreCapped)
 {
     EasyMesh mesh;
     mesh.AppendBox(vec3(1));
-    testing::internal::CaptureStderr();
+    ruk_test::CaptureLog();
     mesh.SmoothMesh(2000000000, 0, 2000000000);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ruk_test::GetCapturedLog();
     EXPECT_NE(log.find("WARN: EasyMesh: smoothing 2000000000 passes of 2000000000 rounds is more "
                        "than 512 rounds; doing 512 passes of 1"),
               std::string::npos)

@@ -10,12 +10,13 @@
 #include "easymesh/easymesh.h"
 #include "platform/rand.h"
 #include "support/death.h"
+#include "support/log_capture.h"
 #include "support/mesh_checks.h"
 
 using namespace ruk;
 using ruk_test::AssertLine;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 using ruk_test::Describe;
 using ruk_test::FaceNormal;
 using ruk_test::FacesPointAway;
@@ -524,9 +525,9 @@ TEST(EasyMeshLimit, MirrorPastTheLimitAddsNothing)
 {
     EasyMesh mesh;
     mesh.AppendSphere(30, 2); // 54,000 vertices: no room for a copy
-    CaptureStderr();
+    CaptureLog();
     mesh.MirrorX();
-    std::string log = GetCapturedStderr();
+    std::string log = GetCapturedLog();
     EXPECT_TRUE(mesh.HasFailed());
     EXPECT_EQ(mesh.VertexCount(), 54000);
     EXPECT_EQ(mesh.IndexCount(), 54000);

@@ -7,14 +7,15 @@
 #include "entity.h"
 #include "ticker.h"
 #include "support/death.h"
+#include "support/log_capture.h"
 #include "support/ticker_run.h"
 
 using ruk::Entity;
 using ruk::Ticker;
 using ruk_test::AssertMessage;
 using ruk_test::QuitTicker;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -151,10 +152,10 @@ TEST(EntityDeathTest, DirectDeletionIsLogged)
 TEST(Entity, BaseTicksOutsideTheTickerAreLogged)
 {
     Probe *probe = new Probe;
-    CaptureStderr();
+    CaptureLog();
     probe->Entity::GameTick(0.0f);
     probe->Entity::DrawTick(0.0f);
-    EXPECT_EQ(GetCapturedStderr(), "ERROR: invalid entity game tick\nERROR: invalid entity draw tick\n");
+    EXPECT_EQ(GetCapturedLog(), "ERROR: invalid entity game tick\nERROR: invalid entity draw tick\n");
     EXPECT_TRUE(QuitTicker());
 }
 
@@ -180,10 +181,10 @@ TEST_P(MissedSuperTick, IsLoggedEveryFrame)
     SkipCase c = GetParam();
     Probe *probe = new Probe(c.skip_game, c.skip_draw);
     std::string line = "ERROR: entity probe [" + Address(probe) + "] " + c.line + "\n";
-    CaptureStderr();
+    CaptureLog();
     ruk_test::RunFrames(5);
     ASSERT_TRUE(QuitTicker());
-    std::string log = GetCapturedStderr();
+    std::string log = GetCapturedLog();
     int ticks = c.skip_game ? game_ticks.load() : draw_ticks.load();
     EXPECT_GE(ticks, 5);
     EXPECT_EQ(CountOf(log, line), ticks) << log;

@@ -6,14 +6,15 @@
 #include "image/image.h"
 #include "ruk/base/log.h"
 #include "support/death.h"
+#include "support/log_capture.h"
 
 using ruk::Image;
 using ruk::ImageData;
 using ruk::ivec2;
 using ruk::PixelFormat;
 using ruk_test::AssertLine;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -62,9 +63,9 @@ TEST(Image, FilesComeOutAsRgbaBytes)
     for (Case const &c : cases)
     {
         SCOPED_TRACE(c.file);
-        CaptureStderr();
+        CaptureLog();
         Image *img = Image::Create(Fixture(c.file).c_str());
-        EXPECT_EQ(GetCapturedStderr(), "");
+        EXPECT_EQ(GetCapturedLog(), "");
         EXPECT_EQ(img->GetSize(), c.size);
         EXPECT_EQ(img->GetFormat(), PixelFormat::RGBA_8);
         for (int i = 0; i < (int)c.pixels.size(); ++i)
@@ -75,9 +76,9 @@ TEST(Image, FilesComeOutAsRgbaBytes)
 
 TEST(Image, MissingFileGivesThePlaceholder)
 {
-    CaptureStderr();
+    CaptureLog();
     Image *img = Image::Create("nowhere/missing.png");
-    EXPECT_EQ(GetCapturedStderr(), "ERROR: could not load image nowhere/missing.png\n");
+    EXPECT_EQ(GetCapturedLog(), "ERROR: could not load image nowhere/missing.png\n");
     EXPECT_EQ(img->GetSize(), ivec2(256, 256));
     EXPECT_EQ(img->GetFormat(), PixelFormat::RGBA_8);
     EXPECT_EQ(At(img, 0, 0), (Pixel{ 0, 0, 0, 0 }));
@@ -91,17 +92,17 @@ TEST(Image, MissingFileGivesThePlaceholder)
 
 TEST(Image, OneImagePerNameDecodedOnce)
 {
-    CaptureStderr();
+    CaptureLog();
     Image *a = Image::Create("data/glyphs.png");
     Image *b = Image::Create("data/glyphs.png");
     // Decoding (and so failing) happens for the first request only.
-    EXPECT_EQ(GetCapturedStderr(), "ERROR: could not load image data/glyphs.png\n");
+    EXPECT_EQ(GetCapturedLog(), "ERROR: could not load image data/glyphs.png\n");
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->RefCount(), 2);
     // Names are exact: another spelling is another image.
-    CaptureStderr();
+    CaptureLog();
     Image *c = Image::Create("data/GLYPHS.png");
-    GetCapturedStderr();
+    GetCapturedLog();
     EXPECT_NE(a, c);
     EXPECT_EQ(c->RefCount(), 1);
 
@@ -129,9 +130,9 @@ TEST(Image, OtherFormatsLoadByTheirContent)
     for (Case const &c : cases)
     {
         SCOPED_TRACE(c.file);
-        CaptureStderr();
+        CaptureLog();
         Image *img = Image::Create(Fixture(c.file).c_str());
-        EXPECT_EQ(GetCapturedStderr(), "");
+        EXPECT_EQ(GetCapturedLog(), "");
         EXPECT_EQ(img->GetSize(), c.size);
         Pixel p = At(img, c.size.x - 1, c.size.y - 1);
         EXPECT_NEAR(p.r, 200, 4);
@@ -225,9 +226,9 @@ TEST(Image, HugeDeclaredSizesAreRefusedBeforeDecoding)
     {
         SCOPED_TRACE(c.name);
         std::string path = WriteTemp(c.name, c.bytes);
-        CaptureStderr();
+        CaptureLog();
         Image *img = Image::Create(path.c_str());
-        EXPECT_EQ(GetCapturedStderr(), "ERROR: image " + path + " is " + c.size +
+        EXPECT_EQ(GetCapturedLog(), "ERROR: image " + path + " is " + c.size +
                                            ", larger than 8192 × 8192 or 16777216 pixels\n");
         EXPECT_EQ(img->GetSize(), ivec2(256, 256));
         Image::Destroy(img);
@@ -248,9 +249,9 @@ TEST(Image, OnlyPicturesOfKnownSizeAreDecoded)
     {
         SCOPED_TRACE(file[0]);
         std::string path = WriteTemp(file[0], *file[1] ? std::string(file[1]) : cut);
-        CaptureStderr();
+        CaptureLog();
         Image *img = Image::Create(path.c_str());
-        std::string log = GetCapturedStderr();
+        std::string log = GetCapturedLog();
         EXPECT_EQ(log.substr(log.rfind("ERROR")), "ERROR: could not load image " + path + "\n");
         EXPECT_EQ(img->GetSize(), ivec2(256, 256));
         Image::Destroy(img);
@@ -267,9 +268,9 @@ TEST(Image, OnlyRegularFilesAreOpened)
     for (std::string const &path : { pipe, testing::TempDir(), std::string("/dev/zero") })
     {
         SCOPED_TRACE(path);
-        CaptureStderr();
+        CaptureLog();
         Image *img = Image::Create(path.c_str());
-        EXPECT_EQ(GetCapturedStderr(), "ERROR: could not load image " + path + "\n");
+        EXPECT_EQ(GetCapturedLog(), "ERROR: could not load image " + path + "\n");
         EXPECT_EQ(img->GetSize(), ivec2(256, 256));
         Image::Destroy(img);
     }
@@ -282,10 +283,10 @@ TEST(Image, TheDriversTextureLimitHolds)
     EXPECT_EQ(ruk::PictureSideLimit(), 8192);
     ruk::LimitPictureSide(4096);
     EXPECT_EQ(ruk::PictureSideLimit(), 4096);
-    CaptureStderr();
+    CaptureLog();
     EXPECT_TRUE(ruk::CheckPictureSize("x", 4096, 4096));
     EXPECT_FALSE(ruk::CheckPictureSize("x", 4097, 1));
-    EXPECT_EQ(GetCapturedStderr(),
+    EXPECT_EQ(GetCapturedLog(),
               "ERROR: image x is 4097 × 1, larger than 4096 × 4096 or 16777216 pixels\n");
     ruk::LimitPictureSide(0);
     ruk::LimitPictureSide(1 << 20);
@@ -296,9 +297,9 @@ TEST(Image, TheDriversTextureLimitHolds)
 
 TEST(ImageDeathTest, DestroyingMoreOftenThanCreatedStops)
 {
-    CaptureStderr();
+    CaptureLog();
     Image *img = Image::Create(Fixture("rgb.png").c_str());
-    GetCapturedStderr();
+    GetCapturedLog();
     Image::Destroy(img);
     EXPECT_DEATH(Image::Destroy(img), AssertLine("image/image.cpp", "img->m_data->m_refcount > 0"));
 }
@@ -349,18 +350,18 @@ TEST(Image, LoadersAreTriedByDecreasingPriority)
     ruk::RegisterImageLoader(Spy<99>, 99);
     ruk::RegisterImageLoader(Fake, 75);
 
-    CaptureStderr();
+    CaptureLog();
     Image *spied = Image::Create("spy/none.png");
-    EXPECT_EQ(GetCapturedStderr(), "INFO: spy 99 spy/none.png\n"
+    EXPECT_EQ(GetCapturedLog(), "INFO: spy 99 spy/none.png\n"
                                    "INFO: spy 50 spy/none.png\n"
                                    "ERROR: could not load image spy/none.png\n"
                                    "INFO: spy 25 spy/none.png\n");
     EXPECT_EQ(spied->GetSize(), ivec2(256, 256));
 
     // The first back end that succeeds wins; later ones are not asked.
-    CaptureStderr();
+    CaptureLog();
     Image *faked = Image::Create("fake/any.png");
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedLog(), "");
     EXPECT_EQ(faked->GetSize(), ivec2(2, 2));
     EXPECT_EQ(faked->Lock()[0], 9);
 }

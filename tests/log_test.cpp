@@ -8,7 +8,10 @@
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
 #include "support/death.h"
+#include "support/log_capture.h"
 
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
@@ -20,6 +23,14 @@ size_t const max_message = 64 * 1024;
 
 // While set, any allocation through operator new ends the test program.
 std::atomic<bool> refuse_allocations{ false };
+
+// What the sink of the test below received.
+std::string sunk;
+
+void Sink(char const *text, int length)
+{
+    sunk.append(text, (size_t)length);
+}
 
 } // namespace
 
@@ -50,20 +61,20 @@ void operator delete(void *block, size_t) noexcept
 
 TEST(Log, EachLevelWritesItsPrefixAndTheMessage)
 {
-    CaptureStderr();
+    CaptureLog();
     ruk::Log::Debug("d\n");
     ruk::Log::Info("i %s\n", "x");
     ruk::Log::Warn("%i\n", 5);
     ruk::Log::Error("e\n");
-    EXPECT_EQ(GetCapturedStderr(), "DEBUG: d\nINFO: i x\nWARN: 5\nERROR: e\n");
+    EXPECT_EQ(GetCapturedLog(), "DEBUG: d\nINFO: i x\nWARN: 5\nERROR: e\n");
 }
 
 TEST(Log, MessagesUpToTheBoundAreWrittenWhole)
 {
     std::string text(max_message, 'y');
-    CaptureStderr();
+    CaptureLog();
     ruk::Log::Info("%s\n", text.c_str());
-    EXPECT_EQ(GetCapturedStderr(), "INFO: " + text + "\n");
+    EXPECT_EQ(GetCapturedLog(), "INFO: " + text + "\n");
 }
 
 TEST(Log, LongerMessagesAreCutWithAMarker)
@@ -85,12 +96,13 @@ TEST(Log, LongerMessagesAreCutWithAMarker)
              Case{ split, "%s\n", std::string(max_message - 1, 'a') + "... [3 more bytes cut]\n" },
          })
     {
-        CaptureStderr();
+        CaptureLog();
         ruk::Log::Warn(c.format, c.text.c_str());
-        EXPECT_EQ(GetCapturedStderr(), "WARN: " + c.expected) << c.text.size();
+        EXPECT_EQ(GetCapturedLog(), "WARN: " + c.expected) << c.text.size();
     }
 }
 
+// The default sink, read on standard error where it writes.
 TEST(Log, AllocatesNothing)
 {
     std::string text(4 * max_message, 'x');
@@ -102,6 +114,21 @@ TEST(Log, AllocatesNothing)
     std::string log = GetCapturedStderr();
     EXPECT_EQ(log.substr(0, 20), "ERROR: short 42 xxxx");
     EXPECT_NE(log.find(" more bytes cut]\nDEBUG: after\n"), std::string::npos);
+}
+
+// An installed sink receives every whole line in place of standard error;
+// given back, lines reach standard error again.
+TEST(Log, AnInstalledSinkReceivesEachLine)
+{
+    CaptureStderr();
+    ruk::Log::Sink before = ruk::Log::SetSink(Sink);
+    ruk::Log::Warn("a %d\n", 1);
+    ruk::Log::Info("b\n");
+    EXPECT_EQ(ruk::Log::SetSink(nullptr), &Sink);
+    ruk::Log::Error("c\n");
+    ruk::Log::SetSink(before);
+    EXPECT_EQ(GetCapturedStderr(), "ERROR: c\n");
+    EXPECT_EQ(sunk, "WARN: a 1\nINFO: b\n");
 }
 
 TEST(LogDeathTest, AssertWithMessageEndsInItsOwnNewlinePlusOne)

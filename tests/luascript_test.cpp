@@ -13,13 +13,14 @@
 #include "luabounds.h"
 #include "luascript.h"
 #include "support/death.h"
+#include "support/log_capture.h"
 #include "support/process.h"
 
 using ruk::ExecLuaFile;
 using ruk::LuaDoFile;
 using ruk::LuaState;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -61,9 +62,9 @@ protected:
         m_first = m_root + "/build/x/../../src/";
         m_second = m_root + "/demo/";
         char const *argv[] = { "/nowhere/app" };
-        CaptureStderr();
+        CaptureLog();
         ruk::SetupDataDirs(1, argv, (m_root + "/demo/").c_str(), (m_root + "/build/x/").c_str(), "");
-        GetCapturedStderr();
+        GetCapturedLog();
         // Short enough for tests, far above what any test script needs.
         ruk::LuaLimits limits;
         limits.seconds = 0.3;
@@ -89,9 +90,9 @@ protected:
     // Runs a file through ExecLuaFile and returns what was logged.
     std::string Exec(char const *name, bool expect_ok)
     {
-        CaptureStderr();
+        CaptureLog();
         bool ok = ExecLuaFile(name);
-        std::string log = GetCapturedStderr();
+        std::string log = GetCapturedLog();
         EXPECT_EQ(ok, expect_ok) << name << "\n" << log;
         EXPECT_EQ(lua_gettop(LuaState()), 0) << name;
         return log;
@@ -143,9 +144,9 @@ TEST_F(LuaScript, LoaderStatusAndStack)
             Write("demo", c.name, c.contents);
         lua_State *state = LuaState();
         lua_pushstring(state, c.name);
-        CaptureStderr();
+        CaptureLog();
         int status = LuaDoFile(state);
-        std::string log = GetCapturedStderr();
+        std::string log = GetCapturedLog();
         EXPECT_EQ(status, c.status) << c.name << "\n" << log;
         EXPECT_TRUE(Contains(log, c.logged)) << c.name;
         EXPECT_EQ(lua_gettop(state), 0) << c.name;
@@ -186,20 +187,20 @@ TEST_F(LuaScript, DofileWithoutAUsableNameGivesNilAndAReason)
 
 TEST_F(LuaScript, LoaderCalledWithoutANameReturnsMissing)
 {
-    CaptureStderr();
+    CaptureLog();
     EXPECT_EQ(LuaDoFile(LuaState()), 7);
     lua_pushnil(LuaState());
     EXPECT_EQ(LuaDoFile(LuaState()), 7);
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedLog(), "");
     EXPECT_EQ(lua_gettop(LuaState()), 0);
 }
 
 TEST_F(LuaScript, ScriptIncludingItselfStopsWithAnError)
 {
     Write("demo", "lua/init.lua", "dofile('lua/init.lua')\n");
-    CaptureStderr();
+    CaptureLog();
     ExecLuaFile("lua/init.lua");
-    std::string log = GetCapturedStderr();
+    std::string log = GetCapturedLog();
     EXPECT_TRUE(Contains(log, "too many C levels"));
     EXPECT_EQ(lua_gettop(LuaState()), 0);
 }

@@ -16,6 +16,7 @@
 #include "scene.h"
 #include "support/death.h"
 #include "support/gl_context.h"
+#include "support/log_capture.h"
 #include "support/ticker_run.h"
 
 using namespace ruk;
@@ -306,9 +307,9 @@ TEST_F(MeshRenderTest, ShaderDataLooksNamesUpExactly)
 TEST_F(MeshRenderTest, AnAttributeTheProgramLacksWarnsAndUsesLocationZero)
 {
     PlainShaderData data(Pos | Norm | Col, 0);
-    testing::internal::CaptureStderr();
+    ruk_test::CaptureLog();
     data.AddAttribute("in_Tangent", VertexUsage::Tangent, 0);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ruk_test::GetCapturedLog();
     EXPECT_EQ(log, "WARN: tried to query invalid attribute: in_Tangent\n");
     ASSERT_NE(data.GetAttribute("in_Tangent"), nullptr);
     EXPECT_EQ(data.GetAttribute("in_Tangent")->GetLocation(), 0);
@@ -321,9 +322,9 @@ TEST_F(MeshRenderTest, ConvertingTheDemoMeshesLogsNothing)
     {
         EasyMesh mesh;
         ASSERT_TRUE(mesh.Compile(script)) << script;
-        testing::internal::CaptureStderr();
+        ruk_test::CaptureLog();
         mesh.ConvertForGpu();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << script;
+        EXPECT_EQ(ruk_test::GetCapturedLog(), "") << script;
     }
 }
 

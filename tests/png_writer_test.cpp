@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/png_writer.h"
+#include "support/log_capture.h"
 #include "support/picture.h"
 
 namespace
@@ -41,9 +42,9 @@ TEST(PngWriterTest, RowsInEitherOrder)
 TEST(PngWriterTest, UnwritablePathSaysWhy)
 {
     uint8_t rgb[3] = { 1, 2, 3 };
-    testing::internal::CaptureStderr();
+    ruk_test::CaptureLog();
     bool written = ruk::WritePng("/nonexistent/dir/x.png", 1, 1, rgb, false);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ruk_test::GetCapturedLog();
     EXPECT_FALSE(written);
     EXPECT_EQ(log, "ERROR: cannot write /nonexistent/dir/x.png: No such file or directory\n");
 }

@@ -10,6 +10,7 @@
 #include "audio/sound_decoder.h"
 #include "sample.h"
 #include "support/death.h"
+#include "support/log_capture.h"
 #include "support/ticker_run.h"
 
 using ruk::DeregisterSample;
@@ -18,8 +19,8 @@ using ruk::PlaySample;
 using ruk::RegisterSample;
 using ruk::Sample;
 using ruk_test::RunFrames;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -46,9 +47,9 @@ bool WaitForSilence(int channel)
 TEST(Sample, OggLoadsAndPlaysToTheEnd)
 {
     std::string path = Fixture("beep.ogg");
-    CaptureStderr();
+    CaptureLog();
     int handle = RegisterSample(path.c_str());
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedLog(), "");
     ASSERT_GT(handle, 0);
 
     Sample *sample = GetSample(handle);
@@ -76,11 +77,11 @@ TEST(Sample, SameFileInAnyCaseIsOneSample)
     std::string path = Fixture("beep.ogg");
     std::string shouted = Fixture("BEEP.OGG");
     int a = RegisterSample(path.c_str());
-    CaptureStderr();
+    CaptureLog();
     int b = RegisterSample(shouted.c_str());
     // Found by name, so not loaded again (and the other spelling would not
     // even open on this file system).
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedLog(), "");
     EXPECT_EQ(a, b);
     EXPECT_TRUE(GetSample(b)->IsLoaded());
 
@@ -97,17 +98,17 @@ TEST(Sample, SameFileInAnyCaseIsOneSample)
 
 TEST(Sample, MissingFileGivesASilentSample)
 {
-    CaptureStderr();
+    CaptureLog();
     int handle = RegisterSample("nowhere/missing.ogg");
-    std::string log = GetCapturedStderr();
+    std::string log = GetCapturedLog();
     EXPECT_EQ(log.rfind("ERROR: could not load sample nowhere/missing.ogg: ", 0), 0u) << log;
     EXPECT_NE(log.find("nowhere/missing.ogg\n", 40), std::string::npos) << log;
     ASSERT_GT(handle, 0);
     EXPECT_FALSE(GetSample(handle)->IsLoaded());
 
-    CaptureStderr();
+    CaptureLog();
     PlaySample(handle);
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedLog(), "");
     EXPECT_EQ(GetSample(handle)->GetChannel(), -1);
     EXPECT_EQ(Mix_Playing(-1), 0);
     DeregisterSample(handle);
@@ -121,10 +122,10 @@ TEST(Sample, APipeGivesASilentSample)
     std::string pipe = testing::TempDir() + "pipe.ogg";
     remove(pipe.c_str());
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    CaptureStderr();
+    CaptureLog();
     int handle = RegisterSample(pipe.c_str());
     EXPECT_FALSE(GetSample(handle)->IsLoaded());
-    EXPECT_EQ(GetCapturedStderr(),
+    EXPECT_EQ(GetCapturedLog(),
               "ERROR: could not load sample " + pipe + ": cannot open " + pipe + "\n");
     DeregisterSample(handle);
     RunFrames(3);
@@ -137,11 +138,11 @@ TEST(Sample, APipeGivesASilentSample)
 TEST(Sample, FileThatIsNoSoundGivesASilentSample)
 {
     std::string path = Fixture("rgb.png");
-    CaptureStderr();
+    CaptureLog();
     int handle = RegisterSample(path.c_str());
     ASSERT_GT(handle, 0);
     EXPECT_FALSE(GetSample(handle)->IsLoaded());
-    std::string log = GetCapturedStderr();
+    std::string log = GetCapturedLog();
     EXPECT_EQ(log.rfind("ERROR: could not load sample " + path + ": ", 0), 0u) << log;
 
     PlaySample(handle);
@@ -205,14 +206,14 @@ TEST(Sample, DestroyingASampleStopsItsDecoder)
 {
     RunFrames(1); // the Ticker's own threads are running
     int threads = ThreadCount();
-    CaptureStderr();
+    CaptureLog();
     int handle = RegisterSample(Fixture("nineteen-minutes.ogg").c_str());
     EXPECT_FALSE(GetSample(handle)->IsDecoded());
     PlaySample(handle);
     DeregisterSample(handle);
     RunFrames(4);
     EXPECT_EQ(GetSample(handle), nullptr);
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedLog(), "");
     EXPECT_EQ(ThreadCount(), threads);
 }
 
@@ -244,10 +245,10 @@ TEST(Sample, EveryRateAndChannelCountPlaysAtItsSpeed)
     for (char const *file : files)
     {
         SCOPED_TRACE(file);
-        CaptureStderr();
+        CaptureLog();
         int handle = RegisterSample(Fixture(file).c_str());
         Mix_Chunk const *chunk = GetSample(handle)->GetChunk();
-        EXPECT_EQ(GetCapturedStderr(), "");
+        EXPECT_EQ(GetCapturedLog(), "");
         ASSERT_NE(chunk, nullptr);
         double seconds = chunk->alen / (22050.0 * 2 * 2);
         EXPECT_NEAR(seconds, 0.5, 0.005);
@@ -292,10 +293,10 @@ TEST(Sample, SoundsLongerThanTheLimitAreRefused)
     {
         SCOPED_TRACE(c.file);
         std::string path = Fixture(c.file);
-        CaptureStderr();
+        CaptureLog();
         int handle = RegisterSample(path.c_str());
         EXPECT_FALSE(GetSample(handle)->IsLoaded());
-        EXPECT_EQ(GetCapturedStderr(),
+        EXPECT_EQ(GetCapturedLog(),
                   "ERROR: could not load sample " + path + ": " + c.why + "\n");
         PlaySample(handle);
         EXPECT_EQ(GetSample(handle)->GetChannel(), -1);

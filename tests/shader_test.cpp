@@ -6,10 +6,11 @@
 #include "gpu/shader.h"
 #include "support/death.h"
 #include "support/gl_context.h"
+#include "support/log_capture.h"
 
 using namespace ruk;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -82,9 +83,9 @@ TEST_F(ShaderTest, SectionsAreCutAtTheirHeaders)
     std::string text = std::string("[vert.glsl] the vertex program\n") + VERT
                      + "[vert.hlsl]\nnot glsl at all\n"
                      + "[frag.glsl]\n" + FRAG;
-    CaptureStderr();
+    CaptureLog();
     Shader *shader = Shader::Create(text.c_str());
-    EXPECT_EQ(GetCapturedStderr(), ""); // a clean compile logs nothing
+    EXPECT_EQ(GetCapturedLog(), ""); // a clean compile logs nothing
     ASSERT_NE(shader, nullptr);
     EXPECT_TRUE(Linked(shader));
 
@@ -153,9 +154,9 @@ TEST_F(ShaderTest, Glsl130IsRewrittenFor120Drivers)
                        "in vec2 pass_Coord;\n"
                        "in vec4 pass_Color;\n"
                        "void main() { gl_FragColor = pass_Color * pass_Coord.x; }\n";
-    CaptureStderr();
+    CaptureLog();
     Shader *shader = Shader::Create(Program(vert, frag).c_str());
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedLog(), "");
     EXPECT_EQ(CompiledSource(shader, GL_VERTEX_SHADER),
               "\n#version 120\n"
               "attribute vec2 in_Position;\n"
@@ -188,9 +189,9 @@ TEST_F(ShaderTest, OnlyMainPrograms130AndNewerAreRewritten)
     for (Case const &c : cases)
     {
         SCOPED_TRACE(c.what);
-        CaptureStderr();
+        CaptureLog();
         Shader *shader = Shader::Create(Program(VERT, c.frag).c_str());
-        GetCapturedStderr();
+        GetCapturedLog();
         EXPECT_EQ(CompiledSource(shader, GL_FRAGMENT_SHADER), "\n" + c.frag);
     }
 
@@ -212,9 +213,9 @@ TEST_F(ShaderTest, LongSectionsAreRewrittenWhole)
                      + "in vec2 late;\nvoid main() { gl_FragColor = vec4(late, 0.0, 1.0); }\n";
     std::string vert = "#version 130\nin vec2 in_Position;\nout vec2 late;\n" + padding
                      + "void main() { late = in_Position; gl_Position = vec4(in_Position, 0.0, 1.0); }\n";
-    CaptureStderr();
+    CaptureLog();
     Shader *shader = Shader::Create(Program(vert, frag).c_str());
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedLog(), "");
     std::string compiled = CompiledSource(shader, GL_FRAGMENT_SHADER);
     EXPECT_EQ(compiled, "\n#version 120\n" + padding
                         + "varying vec2 late;\nvoid main() { gl_FragColor = vec4(late, 0.0, 1.0); }\n");
@@ -224,18 +225,18 @@ TEST_F(ShaderTest, LongSectionsAreRewrittenWhole)
 TEST_F(ShaderTest, CompileFailuresAreLoggedWithTheSource)
 {
     std::string bad = "#version 130\nvoid main() { this is not glsl; }\n";
-    CaptureStderr();
+    CaptureLog();
     Shader *shader = Shader::Create(Program(bad, FRAG).c_str());
-    std::string err = GetCapturedStderr();
+    std::string err = GetCapturedLog();
     ASSERT_NE(shader, nullptr);
     EXPECT_FALSE(Linked(shader));
     EXPECT_HAS(err, "ERROR: failed to compile vertex shader: ");
     EXPECT_HAS(err, "ERROR: shader source:\n\n" + bad + "ERROR");
     EXPECT_HAS(err, "ERROR: failed to link program: ");
 
-    CaptureStderr();
+    CaptureLog();
     Shader::Create(Program(VERT, bad).c_str());
-    err = GetCapturedStderr();
+    err = GetCapturedLog();
     EXPECT_HAS(err, "ERROR: failed to compile fragment shader: ");
     EXPECT_HAS(err, "ERROR: shader source:\n\n" + bad + "\nERROR");
 }
@@ -245,9 +246,9 @@ TEST_F(ShaderTest, LinkFailureIsLogged)
     // Both stages compile; neither has a main().
     std::string vert = "#version 130\nvoid helper() { }\n";
     std::string frag = "#version 130\nvoid other() { }\n";
-    CaptureStderr();
+    CaptureLog();
     Shader *shader = Shader::Create(Program(vert, frag).c_str());
-    std::string err = GetCapturedStderr();
+    std::string err = GetCapturedLog();
     EXPECT_FALSE(Linked(shader));
     EXPECT_HAS(err, "ERROR: failed to link program: ");
     EXPECT_LACKS(err, "compile");
@@ -258,9 +259,9 @@ TEST_F(ShaderTest, CompileWarningsGoToTheDebugLog)
     std::string vert = "#version 130\n#extension GL_RUK_no_such_thing : warn\n"
                        "in vec2 in_Position;\n"
                        "void main() { gl_Position = vec4(in_Position, 0.0, 1.0); }\n";
-    CaptureStderr();
+    CaptureLog();
     Shader *shader = Shader::Create(Program(vert, FRAG).c_str());
-    std::string err = GetCapturedStderr();
+    std::string err = GetCapturedLog();
     EXPECT_TRUE(Linked(shader));
     EXPECT_HAS(err, "DEBUG: compile log for vertex shader: ");
     EXPECT_HAS(err, "DEBUG: shader source:\n\n" + vert);
@@ -296,9 +297,9 @@ TEST_F(ShaderTest, AttributesAndUniforms)
     EXPECT_EQ(color.GetLocation(), glGetAttribLocation(program, "in_Color"));
     EXPECT_EQ(color.m_flags & 0xffffffffu, (11u << 16) | 2u);
 
-    CaptureStderr();
+    CaptureLog();
     ShaderAttrib missing = shader->GetAttribLocation("in_Missing", VertexUsage::TexCoord, 0);
-    EXPECT_EQ(GetCapturedStderr(), "WARN: tried to query invalid attribute: in_Missing\n");
+    EXPECT_EQ(GetCapturedLog(), "WARN: tried to query invalid attribute: in_Missing\n");
     EXPECT_EQ(missing.m_flags, uint64_t(5) << 16);
     EXPECT_TRUE(ShaderAttrib().IsEnd());
 

@@ -15,6 +15,7 @@
 #include "ruk/base/log.h"
 #include "ticker.h"
 #include "support/death.h"
+#include "support/log_capture.h"
 #include "support/ticker_run.h"
 
 using ruk::Entity;
@@ -23,8 +24,8 @@ using ruk_test::AssertMessage;
 using ruk_test::QuitTicker;
 using ruk_test::RunFrames;
 using ruk_test::StartTicker;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 // Every test runs in a process of its own (one Ticker per process), with
 // frames unpaced. Entities record what happens to them in `transcript`;
@@ -433,11 +434,11 @@ TEST(Ticker, QuitPokesStuckEntitiesWithGrowingBudgets)
     };
     clock->on_delete = deleted;
 
-    CaptureStderr();
+    CaptureLog();
     StartTicker();
     for (int i = 0; i < 100 && !Ticker::IsFinished(); ++i)
         Ticker::DrawFrame();
-    std::string log = GetCapturedStderr();
+    std::string log = GetCapturedLog();
     ASSERT_TRUE(Ticker::IsFinished()) << log;
 
     // Each line with the frame it happened in: one more than the clock
@@ -492,11 +493,11 @@ TEST(Ticker, PokeBudgetStopsGrowingAtTheLargestInt)
     // Forty references take forty poke passes, one a frame from the fifth
     // on; the doubling budget passes the largest int after the thirty-first.
     new Clock(3, 0, 40);
-    CaptureStderr();
+    CaptureLog();
     StartTicker();
     for (int i = 0; i < 150 && !Ticker::IsFinished(); ++i)
         Ticker::DrawFrame();
-    std::string log = GetCapturedStderr();
+    std::string log = GetCapturedLog();
     EXPECT_TRUE(Ticker::IsFinished()) << log;
 }
 

@@ -6,6 +6,7 @@
 
 #include "support/death.h"
 #include "support/gl_context.h"
+#include "support/log_capture.h"
 #include "support/ticker_run.h"
 #include "tileset.h"
 
@@ -18,8 +19,8 @@ using ruk::TileSet;
 using ruk::vec2;
 using ruk::vec3;
 using ruk_test::RunFrames;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -36,9 +37,9 @@ std::string Fixture(char const *name)
 // A tile set of a file that does not exist: the 256 x 256 placeholder.
 TileSet *Placeholder(char const *name)
 {
-    CaptureStderr();
+    CaptureLog();
     TileSet *ts = RegisterTileSet(name);
-    GetCapturedStderr();
+    GetCapturedLog();
     return ts;
 }
 
@@ -240,10 +241,10 @@ TEST_F(TileSetTest, SharedByFileNameInAnyCase)
 {
     TileSet *a = Placeholder("data/glyphs.png");
     EXPECT_STREQ(a->Name(), "<tileset> data/glyphs.png");
-    CaptureStderr();
+    CaptureLog();
     TileSet *b = RegisterTileSet("DATA/Glyphs.PNG");
     // Found in the dictionary, so nothing is loaded again.
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedLog(), "");
     EXPECT_EQ(a, b);
 
     // The first release leaves it to the second holder.
@@ -258,12 +259,12 @@ TEST_F(TileSetTest, SharedByFileNameInAnyCase)
 TEST_F(TileSetTest, DeregisteringAStrangerOnlyLogs)
 {
     TileSet *stranger = new TileSet(Fixture("rgb.png").c_str());
-    CaptureStderr();
+    CaptureLog();
     DeregisterTileSet(stranger);
     char expected[200];
     snprintf(expected, sizeof expected, "ERROR: removing unregistered entity %p (<tileset> %s)\n",
              (void *)stranger, Fixture("rgb.png").c_str());
-    EXPECT_EQ(GetCapturedStderr(), expected);
+    EXPECT_EQ(GetCapturedLog(), expected);
     // Never referenced: the Ticker lets it go at shutdown.
 }
 

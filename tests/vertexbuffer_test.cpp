@@ -7,10 +7,11 @@
 #include "gpu/vertexbuffer.h"
 #include "support/death.h"
 #include "support/gl_context.h"
+#include "support/log_capture.h"
 
 using namespace ruk;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -164,9 +165,9 @@ TEST_F(VertexBufferTest, MissingUsageIsLoggedAndUsesTheFirstElement)
     VertexDeclaration decl(VertexStream<vec3, vec2>(VertexUsage::Position, VertexUsage::TexCoord));
     VertexBuffer vbo(20);
     vbo.Unlock();
-    CaptureStderr();
+    CaptureLog();
     decl.SetStream(&vbo, ShaderAttrib(VertexUsage::TexCoord, 1, 5));
-    EXPECT_EQ(GetCapturedStderr(), "ERROR: stream #1 with usage 5 not found in declaration\n");
+    EXPECT_EQ(GetCapturedLog(), "ERROR: stream #1 with usage 5 not found in declaration\n");
     Pointer p = Query(5);
     EXPECT_TRUE(p.enabled);
     EXPECT_EQ(p.size, 3);

@@ -1,5 +1,6 @@
 #include "ruk/base/log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,13 @@ char const *const prefixes[] = { "DEBUG", "INFO", "WARN", "ERROR" };
 // nothing, so it works when memory has run out and never throws. A message
 // longer than this is cut, with a marker that says how much is missing.
 constexpr int max_message_length = 64 * 1024;
+
+std::atomic<Log::Sink> sink{ WriteLogLine };
+
+void Emit(char const *text, int length)
+{
+    sink.load(std::memory_order_acquire)(text, length);
+}
 
 // Source paths arrive relative to src/ (the build maps __FILE__); the
 // extension is dropped so messages name "ticker" or "ruk/base/array".
@@ -44,7 +52,7 @@ void Log::Write(Level level, char const *format, va_list args)
     {
         static char const unformatted[] = "(a log message could not be formatted)\n";
         memcpy(line + start, unformatted, sizeof(unformatted) - 1);
-        WriteLogLine(line, start + (int)sizeof(unformatted) - 1);
+        Emit(line, start + (int)sizeof(unformatted) - 1);
         return;
     }
     size_t const format_length = strlen(format);
@@ -52,7 +60,7 @@ void Log::Write(Level level, char const *format, va_list args)
     int const text_length = length - newline;
     if (text_length <= max_message_length)
     {
-        WriteLogLine(line, start + length);
+        Emit(line, start + length);
         return;
     }
     // Cut at a character's start, so the text stays valid UTF-8, and keep
@@ -64,7 +72,12 @@ void Log::Write(Level level, char const *format, va_list args)
     int const marker = snprintf(line + start + kept, sizeof(line) - (size_t)(start + kept),
                                 "... [%d more byte%s cut]%s", cut, cut == 1 ? "" : "s",
                                 newline ? "\n" : "");
-    WriteLogLine(line, start + kept + marker);
+    Emit(line, start + kept + marker);
+}
+
+Log::Sink Log::SetSink(Sink replacement)
+{
+    return sink.exchange(replacement ? replacement : WriteLogLine, std::memory_order_acq_rel);
 }
 
 #define RUK_LOG_FORWARD(name, level)                                           \

@@ -27,6 +27,16 @@ public:
     static void Error(char const *format, ...) RUK_PRINTF_LIKE(1, 2);
 
     static void Write(Level level, char const *format, va_list args);
+
+    // Where finished lines go: one call a line, `length` bytes of `text`
+    // (not terminated) with the caller's newline. The default sink hands
+    // each line to standard error in one write.
+    typedef void (*Sink)(char const *text, int length);
+
+    // Sends every later line to `sink` (nullptr: the default) and returns
+    // the sink it replaces. A sink runs on whichever thread logs, so it must
+    // be thread-safe, and it must not log itself.
+    static Sink SetSink(Sink sink);
 };
 
 } // namespace ruk
