@@ -407,13 +407,3 @@ TEST_F(SceneTest, RenderWithNothingQueuedOnlyTogglesTheAlphaTest)
     EXPECT_EQ(Video::GetAlphaFunc(), alpha);
     EXPECT_EQ(Video::GetAlphaValue(), alpha_value);
 }
-
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    int status = RUN_ALL_TESTS();
-    // Every entity the tests left must go, or the Ticker stops the process.
-    if (!ruk_test::QuitTicker())
-        status = 1;
-    return status;
-}

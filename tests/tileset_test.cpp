@@ -282,13 +282,3 @@ TEST_F(TileSetTest, TextureIsDeletedOnTheMainThreadAfterDestruction)
     RunFrames(4);
     EXPECT_FALSE(glIsTexture(name));
 }
-
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    int status = RUN_ALL_TESTS();
-    // Every entity the tests left must go, or the Ticker stops the process.
-    if (!ruk_test::QuitTicker())
-        status = 1;
-    return status;
-}
