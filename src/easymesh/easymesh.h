@@ -1,5 +1,23 @@
 #pragma once
 
+// EasyMesh: procedural meshes built from commands, either called from C++
+// or written in the mesh language and compiled, then converted once for the
+// GPU and drawn.
+//
+// Threads: a mesh belongs to one thread at a time; different meshes may be
+// built and compiled on different threads at once. Random commands (jitter)
+// draw from the calling thread's own sequence (platform/rand.h), so the
+// same script gives the same mesh on any thread that starts afresh.
+// ConvertForGpu and Render make OpenGL calls: main thread only. The mesh
+// may be destroyed on any thread; its GPU buffers are then deleted at the
+// main thread's next frame (gpu/deferred_release.h).
+//
+//   EasyMesh mesh;
+//   if (!mesh.Compile("sc#f80 ab 2 2 2 [sc#08f asph 8 1.2] csgs"))
+//       ...;                    // the reason is logged; the mesh stays valid
+//   mesh.ConvertForGpu();       // main thread, once the mesh is complete
+//   mesh.Render(mat4(1.0f));    // each frame, in a draw tick
+
 #include <cstdint>
 
 #include "ruk/base/array.h"
@@ -59,6 +77,14 @@ enum class CsgOperation : int
     Xor = 4,
 };
 
+// Why a mesh failed (EasyMesh::Failure).
+enum class MeshFailure : int
+{
+    None,
+    Limit,        // an operation would pass the vertex or index limit
+    BooleanGaveUp // the operands cut each other into too many pieces
+};
+
 // A procedural mesh: a flat list of triangles (16-bit indices, three per
 // triangle) over a list of fat vertices, built by commands that act on the
 // current range (from the top cursor to the end of both lists).
@@ -68,13 +94,6 @@ enum class CsgOperation : int
 // adds nothing, logs an error and marks the mesh failed. A failed mesh
 // refuses every later addition of vertices or triangles, so its indices
 // always name the vertices they were made for.
-enum class MeshFailure : int
-{
-    None,
-    Limit,        // an operation would pass the vertex or index limit
-    BooleanGaveUp // the operands cut each other into too many pieces
-};
-
 class EasyMesh
 {
 public:

@@ -3,7 +3,17 @@
 // The engine's layer over the fixed OpenGL state. Every change goes through
 // a setter that compares with a mirror of the current state first, so
 // redundant OpenGL calls are never issued and state is never read back.
-// Main thread only, after Setup.
+// Setup also creates the one Scene (scene.h).
+//
+// Threads: the main thread, which owns the OpenGL context, and only after
+// Setup (a setter or getter before it fails an assertion).
+//
+//   Video::Setup(1280, 720);                        // once, context current
+//   Video::SetBlendFunc(BlendFunc::One, BlendFunc::One);
+//   Video::SetDepthFunc(DepthFunc::Disabled);
+//
+// Code that changes state for a while and wants it back uses a
+// RenderContext (gpu/rendercontext.h) instead of pairs of setters.
 
 #include "ruk/base/vector.h"
 
@@ -72,8 +82,10 @@ enum class PolygonMode : int
 };
 
 // Which of the default mesh programs draws meshes; 0 after Video::Setup.
+// Read and written on the main thread.
 extern int RenderMode;
 
+// The render-state mirror and its setters; all static.
 class Video
 {
 public:
@@ -82,16 +94,37 @@ public:
     // real OpenGL calls, and sets RenderMode to 0.
     static void Setup(int width, int height);
 
-    // viewport.A is the origin, viewport.B the width and height.
+    // Each setter issues its OpenGL calls only when the value differs from
+    // the mirror, and then stores it; defaults after Setup are given below.
+
+    // viewport.A is the origin, viewport.B the width and height (default:
+    // the whole window given to Setup).
     static void SetViewport(ibox2 viewport);
+    // The colour and depth a clear fills with (defaults (0.1, 0.2, 0.3, 1)
+    // and 1).
     static void SetClearColor(vec4 color);
     static void SetClearDepth(float depth);
+    // The alpha test: fragments pass when their alpha compares as func says
+    // with `alpha`; Disabled switches the test off (the default). A code
+    // outside the enumeration switches the test on and keeps the comparison
+    // that was set before.
     static void SetAlphaFunc(AlphaFunc func, float alpha);
+    // Blending with source and destination factors; a src of Disabled
+    // switches blending off. An out-of-range src stands for One, and an
+    // out-of-range or Disabled dst for Zero. Default SrcAlpha,
+    // OneMinusSrcAlpha.
     static void SetBlendFunc(BlendFunc src, BlendFunc dst);
+    // The depth test with its comparison; Disabled switches it off. Default
+    // LessOrEqual. Out-of-range codes behave as for SetAlphaFunc.
     static void SetDepthFunc(DepthFunc func);
+    // Which winding is culled; default Clockwise. An out-of-range code is
+    // stored and changes nothing in OpenGL.
     static void SetFaceCulling(CullMode mode);
+    // How both faces of polygons are drawn; default Fill. An out-of-range
+    // code is stored and changes nothing in OpenGL.
     static void SetPolygonMode(PolygonMode mode);
 
+    // The mirrored values: what the last setter call (or Setup) stored.
     static ibox2 GetViewport();
     static vec4 GetClearColor();
     static float GetClearDepth();

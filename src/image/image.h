@@ -1,5 +1,23 @@
 #pragma once
 
+// Picture files decoded once and shared by name for the rest of the run,
+// through back ends tried in order of priority: SDL_image for real files,
+// then a placeholder pattern that never fails, so a caller always gets
+// pixels.
+//
+// Threads: Create and Destroy from any thread (the registry is locked; the
+// engine takes images on the main thread and may give them back from a
+// destructor on the game thread). An image's size, format and pixels do not
+// change after Create, so any thread holding a reference may read them.
+// RegisterImageLoader is not locked: call it during static initialisation
+// or before the first Create.
+//
+//   Image *img = Image::Create("data/glyphs.png");
+//   ivec2 size = img->GetSize();
+//   uint8_t const *rgba = img->Lock();   // rows top first, no padding
+//   ...
+//   Image::Destroy(img);
+
 #include <cstdint>
 
 #include "ruk/base/string.h"
@@ -18,6 +36,8 @@ enum class PixelFormat : int
 };
 
 // Pixels decoded by one back end. Rows run top to bottom with no padding.
+// A back end fills m_size and m_format in Open; the registry keeps
+// m_refcount.
 class ImageData
 {
 public:
@@ -68,7 +88,10 @@ public:
 
     ivec2 GetSize() const;
     PixelFormat GetFormat() const;
+    // The pixels, GetSize().x * GetSize().y of them in GetFormat's layout.
+    // Nothing is locked: the pixels never change.
     uint8_t *Lock();
+    // References taken by Create and not yet given back.
     int32_t RefCount() const;
 
 private:
