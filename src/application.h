@@ -1,5 +1,17 @@
 #pragma once
 
+// The program's outermost object: builds the window and the engine's
+// threads (through SdlApp), runs the start-up script "lua/init.lua", then
+// runs frames until no entity is left.
+//
+// Threads: the main thread, which becomes the window's and the OpenGL
+// context's thread. LastPresentSeconds is for draw ticks on that thread.
+//
+//   ruk::SetupDataDirs(argc, argv, RUK_DEMO_DIR, RUK_BUILD_DIR, "");
+//   ruk::Application app(1280, 720);
+//   new MyShow;             // an Entity of the program's own
+//   app.Run();              // returns once every entity is gone
+
 namespace ruk
 {
 

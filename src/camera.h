@@ -1,5 +1,18 @@
 #pragma once
 
+// The camera entity: a view and a projection matrix. The camera on top of
+// the Scene's stack (scene.h) supplies both to everything that draws.
+//
+// Threads: set the matrices from the owner's ticks, game or draw; the
+// renderer reads them in draw ticks, which never overlap game ticks. Stamp
+// may be read from any thread.
+//
+//   Camera *cam = new Camera;
+//   Ticker::Ref(cam);
+//   cam->SetView(mat4::lookat(eye, target, up));
+//   cam->SetProjection(mat4::perspective(45.0f, 1280.0f, 720.0f, 0.1f, 100.0f));
+//   Scene::GetDefault()->PushCamera(cam);     // main thread
+
 #include <atomic>
 #include <cstdint>
 

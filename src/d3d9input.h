@@ -1,5 +1,11 @@
 #pragma once
 
+// The input entity for Xbox-style pads, each one seen as a Stick of the
+// Input state (input.h). SdlApp creates it; programs do not.
+//
+// Threads: created on the main thread; its draw tick polls the pads there.
+// The Ticker deletes it, on the game thread, like every entity.
+
 #include "entity.h"
 #include "ruk/base/array.h"
 

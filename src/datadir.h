@@ -1,5 +1,16 @@
 #pragma once
 
+// Where data files are found: an ordered list of directories decided once
+// at start-up, and the candidate paths of a relative name in it.
+//
+// Threads: SetupDataDirs on the main thread before anything loads a file
+// or starts a thread; CandidatePaths afterwards from any thread (the list
+// stays as it is).
+//
+//   ruk::SetupDataDirs(argc, argv, RUK_DEMO_DIR, RUK_BUILD_DIR, "");
+//   for (String const &path : ruk::CandidatePaths("data/glyphs.png"))
+//       ...try path...
+
 #include "ruk/base/array.h"
 #include "ruk/base/string.h"
 

@@ -1,5 +1,17 @@
 #pragma once
 
+// A dictionary of shared, file-backed entities (tile sets, samples): every
+// user of a file gets the same entity, counted by references.
+//
+// Threads: none of its own and no lock: one thread at a time. Game and
+// draw ticks never overlap, so ticks on both threads may share one Dict.
+//
+//   int id = dict.MakeSlot("data/glyphs.png");
+//   if (!dict.GetEntity(id))
+//       dict.SetEntity(id, new TileSet("data/glyphs.png"));
+//   ...
+//   dict.RemoveSlot(id);
+
 #include "ruk/base/array.h"
 
 namespace ruk

@@ -1,5 +1,24 @@
 #pragma once
 
+// The base of everything that lives across frames, and its life cycle:
+// created with new, owned by the Ticker (ticker.h), ticked every frame,
+// deleted by the Ticker once nobody references it.
+//
+// Threads: construct on any thread (the constructor registers with the
+// Ticker). GameTick runs on the game thread and DrawTick on the main
+// thread, never at the same time; the Ticker deletes entities on the game
+// thread.
+//
+//   class Spinner : public ruk::Entity
+//   {
+//   public:
+//       Spinner() { m_gamegroup = 0; m_drawgroup = 8; }
+//   protected:
+//       void GameTick(float s) override { Entity::GameTick(s); m_angle += 90 * s; }
+//       void DrawTick(float s) override { Entity::DrawTick(s); ...draw... }
+//       float m_angle = 0;
+//   };
+
 #include <atomic>
 #include <cstdint>
 

@@ -1,5 +1,18 @@
 #pragma once
 
+// The player's input as the program sees it: mouse, keys and sticks,
+// written by the input entities (SdlInput, D3d9Input) and read by
+// everyone else.
+//
+// Threads: the input entities write in their draw ticks on the main
+// thread; game ticks read what the last draw frame wrote. The Ticker's
+// hand-off orders the two, so nothing is locked: call from ticks only.
+//
+//   if (Input::GetKey(SDLK_SPACE)) ...;
+//   ivec2 mouse = Input::GetMousePos();       // (-1, -1) when outside
+//   for (int i = 0; i < Input::GetStickCount(); ++i)
+//       float x = Input::GetStick(i)->GetAxis(0);
+
 #include <cstdint>
 
 #include "ruk/base/vector.h"

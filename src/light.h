@@ -1,5 +1,17 @@
 #pragma once
 
+// The light entity: a point or directional light that lights the meshes of
+// every frame in which it is draw-ticked.
+//
+// Threads: change m_color, m_point and m_position in a game tick; the draw
+// tick, on the main thread, registers the light with the Scene, and mesh
+// draws read it after that.
+//
+//   Light *sun = new Light;
+//   Ticker::Ref(sun);
+//   sun->m_color = vec4(1.0f, 0.9f, 0.8f, 1.0f);
+//   sun->m_position = vec3(-1.0f, -1.0f, 0.0f);   // direction, as m_point is false
+
 #include "ruk/base/vector.h"
 #include "worldentity.h"
 

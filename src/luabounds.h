@@ -1,5 +1,13 @@
 #pragma once
 
+// The bounds Lua scripts run in: a memory limit in the state's allocator,
+// a time budget checked by a count hook, a size limit on the files read.
+//
+// Threads: the thread that runs the scripts (the main thread): the limits,
+// the stop check and the budget of the current run are process-wide and
+// unlocked. ReadLuaFile and IsRegularFile from any thread (files are read
+// one at a time under a lock).
+
 #include <cstddef>
 
 #include "ruk/base/string.h"

@@ -1,5 +1,10 @@
 #pragma once
 
+// Closes the doors Lua's standard libraries leave open (binary chunks,
+// native code, unbounded files, unstoppable handlers and finalizers).
+//
+// Threads: the main thread, once, at set-up.
+
 struct lua_State;
 
 namespace ruk

@@ -1,5 +1,10 @@
 #pragma once
 
+// Lua's string matching functions replaced by equivalents that a time
+// budget can stop.
+//
+// Threads: the main thread, at set-up and while scripts run.
+
 struct lua_State;
 
 namespace ruk

@@ -1,5 +1,14 @@
 #pragma once
 
+// The process's Lua interpreter and the loader that runs script files from
+// the data directories, in bounds (no native code, limited time, memory
+// and file sizes).
+//
+// Threads: the main thread only; the interpreter has no lock.
+//
+//   if (!ruk::ExecLuaFile("lua/init.lua"))
+//       ...;            // what went wrong is logged; the program goes on
+
 struct lua_State;
 
 namespace ruk

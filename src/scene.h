@@ -1,5 +1,15 @@
 #pragma once
 
+// The renderer's per-frame meeting point: cameras, the frame's lights, and
+// tiles and lines queued for drawing after the draw group that queued
+// them.
+//
+// Threads: the main thread only (draw ticks and the Ticker's hooks).
+//
+//   Scene *scene = Scene::GetDefault();       // made by Video::Setup
+//   scene->PushCamera(cam);
+//   scene->AddLine(vec3(0.0f), vec3(1.0f, 0.0f, 0.0f), vec4(1.0f));  // in a draw tick
+
 #include <cstdint>
 
 #include "ruk/base/array.h"

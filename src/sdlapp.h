@@ -1,5 +1,10 @@
 #pragma once
 
+// What Application opens at start: SDL with an OpenGL window, audio, the
+// Ticker and the input entities.
+//
+// Threads: the main thread, once; Application makes it.
+
 namespace ruk
 {
 

@@ -1,5 +1,12 @@
 #pragma once
 
+// The input entity over SDL: events, mouse, keyboard and joysticks into
+// the Input state (input.h). SdlApp creates it; programs do not.
+//
+// Threads: created on the main thread, and its draw tick runs there, as
+// SDL's events belong to the window's thread. IsJoystickSkipped has no
+// state; CopyKeyState writes Input, so call it from a draw tick.
+
 #include <cstdint>
 
 #include "entity.h"

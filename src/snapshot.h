@@ -8,8 +8,10 @@
 //   --png FILE   with --frames, write the window's last frame to FILE.
 //
 // so that every run with the same arguments draws the same pictures.
-// Without these arguments nothing changes. Main thread, before the
-// Application (the Ticker's clock is chosen before it starts).
+// Without these arguments nothing changes.
+//
+// Threads: the main thread, before the Application (the Ticker's clock is
+// chosen before it starts); SnapshotFailed after Application::Run.
 //
 //   int main(int argc, char **argv)
 //   {

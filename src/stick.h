@@ -1,5 +1,15 @@
 #pragma once
 
+// One joystick or pad as the program sees it, whatever device it is.
+//
+// Threads: back ends write it in draw ticks on the main thread; game ticks
+// read it (see input.h for the ordering). Create and destroy through Input.
+//
+//   Stick *s = Input::CreateStick();
+//   s->SetAxisCount(2);
+//   s->SetAxis(0, -0.5f);
+//   float x = s->GetAxis(0);
+
 #include "entity.h"
 #include "ruk/base/array.h"
 

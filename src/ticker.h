@@ -1,5 +1,20 @@
 #pragma once
 
+// The scheduler every entity lives in: it owns entities from registration
+// to deletion and runs each frame in two halves, game ticks on its game
+// thread and draw ticks on the main thread.
+//
+// Threads: Register, Ref and Unref from any thread. Setup, UseFixedStep
+// and DrawFrame on the main thread; RequestQuit and the two CPU-time reads
+// from a draw tick; IsFinished, EntityCount and IsQuitting from any thread.
+//
+//   Ticker::Setup(30);          // once; SdlApp does it
+//   while (!Ticker::IsFinished())
+//   {
+//       Ticker::DrawFrame();
+//       SDL_GL_SwapBuffers();
+//   }
+
 namespace ruk
 {
 

@@ -1,5 +1,20 @@
 #pragma once
 
+// Tile sets: a picture file as one OpenGL texture cut into tiles, drawn by
+// the Scene, and shared by file name among their owners.
+//
+// Threads: construct, register and add tiles on any one thread at a time
+// (the dictionary has no lock; ticks of both threads never overlap). The
+// texture is made in the first draw tick and bound and drawn on the main
+// thread; its deletion waits for the main thread when the tile set goes
+// on the game thread.
+//
+//   TileSet *font = RegisterTileSet("data/glyphs.png");
+//   int a = font->AddTile(ibox2(0, 0, 8, 8));
+//   Scene::GetDefault()->AddTile(font, a, vec3(0.0f), 0, vec2(1.0f));  // draw tick
+//   ...
+//   DeregisterTileSet(font);
+
 #include <cstdint>
 
 #include "entity.h"

@@ -1,5 +1,11 @@
 #pragma once
 
+// The base of entities with a place in the 3D world (cameras, lights, the
+// program's own objects).
+//
+// Threads: as for every Entity: fields are shared between the entity's
+// game and draw ticks, which never overlap.
+
 #include <cstdint>
 
 #include "entity.h"

@@ -1,5 +1,16 @@
 #pragma once
 
+// Deletion of OpenGL buffers and textures from any thread: on the thread
+// that owns the context at once, from any other at that thread's next
+// frame.
+//
+// Threads: SetGlThread on the context's thread (Video::Setup calls it);
+// ReleaseBuffer, ReleaseTexture and OnGlThread from any thread;
+// DeleteReleasedObjects on the context's thread (Scene::Reset calls it at
+// the start of each draw frame).
+//
+//   ReleaseTexture(m_texture);   // e.g. in a destructor on the game thread
+
 #include <cstdint>
 
 namespace ruk

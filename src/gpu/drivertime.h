@@ -4,7 +4,16 @@
 // OpenGL calls that make the driver do the drawing work (draws and
 // clears). A software renderer transforms, clips and bins the vertices
 // there, on the calling thread; what is left of a frame's CPU time is the
-// program's own. Off by default; main thread only.
+// program's own. Off by default.
+//
+// Threads: the main thread, which makes every OpenGL call.
+//
+//   DriverTime::Enable(true);
+//   {
+//       DriverTime::Scope timed;
+//       glDrawElements(...);
+//   }
+//   double seconds = DriverTime::Seconds();
 
 namespace ruk
 {

@@ -3,7 +3,15 @@
 // An off-screen render target: one colour texture plus a depth buffer.
 // Drawing between Bind and Unbind lands in the texture; Bind switches the
 // viewport to the target's size and Unbind gives the previous one back.
-// Targets live until the process ends. Main thread only.
+// Targets live until the process ends.
+//
+// Threads: the main thread only (OpenGL).
+//
+//   Framebuffer *fb = new Framebuffer(ivec2(320, 180), FramebufferFormat(FramebufferFormat::RGBA));
+//   fb->Bind();
+//   ...draw...
+//   fb->Unbind();
+//   glBindTexture(GL_TEXTURE_2D, fb->GetTexture());   // then draw with it
 
 #include <cstdint>
 

@@ -6,7 +6,12 @@
 // after the scene's camera stack or light list changed, or after the
 // current camera was given new matrices, and reused by the draws after it.
 // A light's fields are read then: change them in a game tick, before the
-// lights register for the frame. Main thread only.
+// lights register for the frame.
+//
+// Threads: the main thread only, in draw ticks.
+//
+//   MeshFrameState const &frame = CurrentMeshFrameState();
+//   shader->SetUniform(view_uniform, frame.view);
 
 #include "ruk/base/array.h"
 #include "ruk/base/matrix.h"

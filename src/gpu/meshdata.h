@@ -3,7 +3,16 @@
 // The GPU side of an EasyMesh: one shader data per render mode, one vertex
 // buffer (with its declaration) per distinct usage set among them, and one
 // 16-bit index buffer shared by all. Everything is built once, by
-// AddGpuData; Render only binds and draws. Main thread only.
+// AddGpuData; Render only binds and draws. EasyMesh::ConvertForGpu and
+// EasyMesh::Render build and use it; programs rarely touch it.
+//
+// Threads: build and Render on the main thread (OpenGL). It may be deleted
+// on any thread: its buffers are then deleted at the main thread's next
+// frame (gpu/deferred_release.h).
+//
+//   GpuEasyMeshData *gpu = new GpuEasyMeshData;
+//   gpu->AddGpuData(new DefaultShaderData(0), mesh);
+//   gpu->Render(model);                      // in a draw tick
 
 #include <cstdint>
 

@@ -3,6 +3,16 @@
 // Scoped render state: change state through a RenderContext and every value
 // it touched goes back, on destruction, to what it was before the context
 // first changed it. Contexts nest; each restores to what it saw.
+//
+// Threads: the main thread only, after Video::Setup, like Video itself;
+// a context lives within one scope of one draw tick.
+//
+//   {
+//       RenderContext rc;
+//       rc.SetDepthFunc(DepthFunc::Disabled);
+//       rc.SetBlendFunc(BlendFunc::One, BlendFunc::One);
+//       ...draw...
+//   }   // depth test and blending are back to what they were
 
 #include "gpu/video.h"
 

@@ -5,7 +5,15 @@
 // sections (e.g. for another back end) are parsed and ignored. Programs are
 // cached by the checksums of the two sections and live until the process
 // ends. On drivers without GLSL 1.30, 1.30 sections are rewritten to 1.20.
-// Main thread only.
+//
+// Threads: the main thread only (OpenGL, and the cache has no lock).
+//
+//   Shader *s = Shader::Create("[vert.glsl]\n...\n[frag.glsl]\n...\n");
+//   ShaderUniform tint = s->GetUniformLocation("u_Tint");
+//   s->Bind();
+//   s->SetUniform(tint, vec4(1.0f, 0.5f, 0.0f, 1.0f));
+//   ...draw...
+//   s->Unbind();
 
 #include <cstdint>
 

@@ -3,6 +3,12 @@
 // The text side of shaders, apart from OpenGL: cutting one text into its
 // named sections, and rewriting a GLSL 1.30 section for a driver that only
 // takes 1.20.
+//
+// Threads: any; the functions keep no state and only touch what they are
+// given.
+//
+//   Array<ShaderSection> sections = ParseShaderSections(buf);  // buf starts with "\n"
+//   char const *vert = FindShaderSection(sections, "vert.glsl");
 
 #include "ruk/base/array.h"
 #include "ruk/base/string.h"

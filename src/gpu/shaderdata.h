@@ -4,7 +4,15 @@
 // to the uniforms it sets before each draw. A mesh keeps one of these per
 // render mode (see gpu/meshdata.h). Locations are looked up once, when the
 // uniforms and attributes are added; drawing only searches the short lists
-// by name. Main thread only.
+// by name.
+//
+// Threads: the main thread only (OpenGL); deleted with its mesh's GPU data.
+//
+//   class TintData : public GpuShaderData
+//   {
+//       ...constructor: AddUniform("u_Tint"); AddAttribute("in_Vertex", ...);
+//       void SetupShaderDatas(mat4 const &model) override;   // per draw
+//   };
 
 #include <cstdint>
 

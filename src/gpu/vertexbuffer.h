@@ -4,7 +4,19 @@
 // GL buffer they upload to, and declarations describing how the bytes of one
 // or two streams are laid out. Binding a declaration pairs its elements
 // with shader attributes by usage; there are no vertex array objects, so
-// every draw binds and unbinds. Main thread only.
+// every draw binds and unbinds.
+//
+// Threads: the main thread, where OpenGL is called; a buffer may be
+// deleted on any thread (its GL buffer then goes at the main thread's next
+// frame, gpu/deferred_release.h).
+//
+//   VertexDeclaration decl(VertexStream<vec3, vec2>(VertexUsage::Position, VertexUsage::TexCoord));
+//   VertexBuffer vbo(6 * sizeof(vec3) + 6 * sizeof(vec2));
+//   memcpy(vbo.Lock(), data, vbo.GetSize());
+//   vbo.Unlock();
+//   decl.SetStream(&vbo, position_attrib, texcoord_attrib);
+//   decl.DrawElements(MeshPrimitive::Triangles, 2);
+//   decl.Unbind();
 
 #include <cstdint>
 

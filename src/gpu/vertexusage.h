@@ -2,6 +2,8 @@
 
 // What a vertex attribute means. Usage sets are 16-bit masks with bit
 // (1 << code) per usage.
+//
+// Threads: plain values, any thread.
 
 #include <cstdint>
 
