@@ -4,6 +4,9 @@
 // closed mesh: points end behind (inside) or in front of (outside) it. The
 // mesh booleans build one per operand and cut the other operand's
 // triangles along it.
+//
+// Threads: a tree has no shared state; one thread at a time per tree, and
+// trees on different threads at once.
 
 #include <cstdint>
 #include <unordered_map>

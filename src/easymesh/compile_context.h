@@ -1,5 +1,10 @@
 #pragma once
 
+// The state one compilation of the mesh language shares, private to
+// EasyMesh::Compile.
+//
+// Threads: one per compilation, on the compiling thread.
+
 #include <cstdint>
 #include <string>
 

@@ -2,6 +2,11 @@
 
 // Geometric tests behind the mesh booleans. They share one tolerance and
 // the unnormalised plane normal of PlaneNormal.
+//
+// Threads: pure functions of their arguments; any thread.
+//
+//   vec3 n = PlaneNormal(t0, t1, t2), hit;
+//   if (SegmentPlaneHit(a, b, t0, n, hit)) ...
 
 #include "ruk/base/math.h"
 

@@ -2,6 +2,11 @@
 
 // Measures of a closed mesh, for checking and reporting what the mesh
 // booleans and refinements produce.
+//
+// Threads: they only read the mesh; any thread that may read it.
+//
+//   if (UnpairedEdges(mesh) == 0 && EnclosedVolume(mesh) > 0)
+//       ...closed and facing outwards...
 
 #include "easymesh/easymesh.h"
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// The mesh language's parser, private to EasyMesh::Compile.
+//
+// Threads: one parser per compilation, on the compiling thread.
+
 #include <string>
 
 #include "easymesh/grammar.hpp"

@@ -1,5 +1,11 @@
 #pragma once
 
+// The mesh language's scanner: turns a script into tokens for the parser
+// (easymesh/parser.h). EasyMesh::Compile drives both; programs call that.
+//
+// Threads: one scanner per compilation, on the compiling thread; scanners
+// share nothing.
+
 #include <cstdint>
 
 // The flex-generated lexer class is renamed per scanner; FlexLexer.h must

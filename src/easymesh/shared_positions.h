@@ -7,6 +7,14 @@
 // it; otherwise it leads a new group. Positions are hashed on a grid and
 // triangles indexed by vertex, so look-ups cost the size of the answer
 // rather than of the mesh.
+//
+// Threads: a table has no shared state; one thread at a time per table.
+//
+//   SharedPositionTable table;
+//   for (int i = 0; i < mesh.VertexCount(); ++i)
+//       table.AddPosition(i, mesh.Vertices()[i].position);
+//   Array<int> others;
+//   if (table.GetCoincident(v, others)) ...
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,14 @@
 #pragma once
 
+// Welding by position: which earlier vertex each vertex of a range merges
+// into.
+//
+// Threads: a pure function of its arguments; any thread.
+//
+//   Array<int> weld;
+//   FindWeldLeaders(mesh.Vertices(), start, 0.0001f, weld);
+//   // weld[i] < 0: vertex start + i stays; else it merges into weld[i]
+
 #include "easymesh/easymesh.h"
 #include "ruk/base/array.h"
 

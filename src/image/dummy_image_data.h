@@ -1,5 +1,9 @@
 #pragma once
 
+// The placeholder image back end, private to the image loader.
+//
+// Threads: made by Image::Create, under the image registry's lock.
+
 #include "image/image.h"
 
 namespace ruk

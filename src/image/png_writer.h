@@ -1,5 +1,13 @@
 #pragma once
 
+// Writing pictures as PNG files.
+//
+// Threads: any; nothing is shared between calls.
+//
+//   std::vector<uint8_t> rgb(3 * w * h);
+//   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+//   WritePng("frame.png", w, h, rgb.data(), true);   // rows bottom up
+
 #include <cstdint>
 
 namespace ruk

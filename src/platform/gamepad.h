@@ -1,5 +1,15 @@
 #pragma once
 
+// The platform's game pads: the state of each connected pad, read by the
+// D3d9Input entity (d3d9input.h) every frame.
+//
+// Threads: the main thread (the pad source is a plain pointer, read by
+// ReadPad in draw ticks).
+//
+//   PadState pad;
+//   if (ReadPad(0, pad))
+//       float x = pad.thumb_lx / 32767.0f;
+
 #include <cstdint>
 
 namespace ruk

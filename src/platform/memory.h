@@ -1,5 +1,9 @@
 #pragma once
 
+// Allocator tuning for the whole process.
+//
+// Threads: the main thread, once, before other threads start.
+
 namespace ruk
 {
 

@@ -1,5 +1,13 @@
 #pragma once
 
+// The blocking queue that hands frames between the Ticker's threads.
+//
+// Threads: any number of producers and consumers.
+//
+//   Queue q;
+//   q.Push(1);           // on one thread
+//   int v = q.Pop();     // on another; waits for a value
+
 #include <cstdint>
 #include <mutex>
 #include <semaphore.h>

@@ -1,5 +1,12 @@
 #pragma once
 
+// The engine's pseudo-random numbers (mesh jitter, demo shuffles).
+//
+// Threads: any; every thread has its own sequence, which starts the same
+// on each.
+//
+//   float r = ruk::rand() / float(ruk::RandMax);   // 0 .. 1
+
 namespace ruk
 {
 

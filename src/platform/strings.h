@@ -1,5 +1,9 @@
 #pragma once
 
+// Text helpers the platform's C library spells its own way.
+//
+// Threads: any.
+
 #include <strings.h>
 
 namespace ruk

@@ -1,5 +1,13 @@
 #pragma once
 
+// A joinable worker thread (the Ticker's game and disk threads).
+//
+// Threads: create and destroy the Thread object on one thread; the
+// function runs on the new one.
+//
+//   Thread worker([] { ...work...; return 0; });
+//   // the destructor waits for the work to end
+
 #include <functional>
 #include <thread>
 

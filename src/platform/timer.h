@@ -1,5 +1,14 @@
 #pragma once
 
+// The stopwatch that paces frames.
+//
+// Threads: one thread may Get (reset) while others Poll or Wait.
+//
+//   Timer timer;
+//   ...frame...
+//   timer.Wait(1.0f / 30);   // sleep out the rest of the frame
+//   float dt = timer.Get();
+
 #include <atomic>
 #include <cstdint>
 

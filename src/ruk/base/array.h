@@ -1,5 +1,15 @@
 #pragma once
 
+// The engine's growable array, checked on every index.
+//
+// Threads: an array has no lock; one thread at a time per array (or
+// readers only).
+//
+//   Array<int> ids;
+//   ids.Push(3);
+//   for (int id : ids) ...;
+//   ids.Remove(0);
+
 #include <algorithm>
 #include <cstddef>
 #include <memory>

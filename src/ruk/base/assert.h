@@ -1,5 +1,13 @@
 #pragma once
 
+// ASSERT for programming errors: on failure one error line through the
+// log, naming the file and line, then abort().
+//
+// Threads: any; a failure on any thread ends the process.
+//
+//   ASSERT(index < count);
+//   ASSERT(ok, "texture %d not ready", id);
+
 #include "ruk/base/log.h"
 
 namespace ruk

@@ -1,5 +1,11 @@
 #pragma once
 
+// Checksums of texts for the engine's caches.
+//
+// Threads: any; the table is built at compile time.
+//
+//   uint32_t key = Hash(text);
+
 #include <cstdint>
 
 namespace ruk

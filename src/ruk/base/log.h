@@ -1,5 +1,16 @@
 #pragma once
 
+// The engine's diagnostic channel: whole lines at four levels, to standard
+// error or to a sink installed in its place.
+//
+// Threads: any; each line reaches the sink in one call, so lines of
+// different threads never mix.
+//
+//   Log::Warn("could not load %s\n", path);
+//   Log::Sink before = Log::SetSink(MyCollector);   // e.g. in a test
+//   ...
+//   Log::SetSink(before);
+
 #include <cstdarg>
 
 namespace ruk

@@ -1,6 +1,8 @@
 #pragma once
 
 // Every math type and builder in one include.
+//
+// Threads: plain values, any thread.
 
 #include "ruk/base/vector.h"
 #include "ruk/base/matrix.h"

@@ -2,6 +2,11 @@
 
 // Column-major matrices: m[c][r] is row r of column c, and the floats lie
 // column after column, so a matrix goes to glUniformMatrix*fv untransposed.
+//
+// Threads: plain values, any thread.
+//
+//   mat4 model = mat4::translate(0.0f, 1.0f, 0.0f) * mat4::rotate(45.0f, vec3(0, 1, 0));
+//   vec4 p = model * vec4(1.0f, 0.0f, 0.0f, 1.0f);
 
 #include "ruk/base/vector.h"
 

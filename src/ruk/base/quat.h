@@ -1,6 +1,11 @@
 #pragma once
 
 // Orientation as a unit quaternion; stored w first.
+//
+// Threads: plain values, any thread.
+//
+//   quat q = quat::rotate(90.0f, vec3(0, 0, 1));
+//   mat4 m = tomat4(q);
 
 #include "ruk/base/matrix.h"
 

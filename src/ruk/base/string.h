@@ -1,5 +1,13 @@
 #pragma once
 
+// The engine's text type: an Array of char that always ends in a NUL.
+//
+// Threads: as for Array: one thread at a time per string.
+//
+//   String name = String::Printf("%s/%d.png", dir, n);
+//   name += ".bak";
+//   fopen(name.C(), "rb");
+
 #include <cstdarg>
 #include <cstring>
 

@@ -2,6 +2,11 @@
 
 // Small geometric value types: plain 32-bit float (or int) records whose
 // memory layout is what OpenGL expects, copied freely between threads.
+//
+// Threads: plain values, any thread.
+//
+//   vec3 n = normalize(cross(b - a, c - a));
+//   float d = dot(n, p - a);
 
 #include <cmath>
 #include <cstdint>
