@@ -3,10 +3,11 @@
 // Sounds: a file decoded whole into memory and played through SDL_mixer,
 // shared among its users by handle.
 //
-// Threads: a Sample decodes on a thread of its own; Play, IsLoaded and the
-// destructor wait for it. The handle functions keep a dictionary without
-// a lock: one thread at a time (ticks of both threads never overlap).
-// SDL_mixer mixes on its own thread.
+// Threads: a Sample decodes on a thread of its own. Construct and destroy
+// it on one thread; Play (which never waits) and the queries from any.
+// The handle functions keep a dictionary without a lock: one thread at a
+// time (ticks of both threads never overlap). SDL_mixer mixes on its own
+// thread.
 //
 //   int music = RegisterSample("data/music.ogg");   // starts decoding
 //   PlaySample(music);                              // e.g. in a game tick

@@ -4,7 +4,9 @@
 // sample rate and channel count, so that its length can be checked while
 // it is decoded. Knows Ogg Vorbis (chained streams included; each link may
 // have its own rate and channels) and WAV (PCM and the ADPCM kinds SDL
-// reads). One thread at a time per source.
+// reads).
+//
+// Threads: one thread at a time per source; sources share nothing.
 //
 //     String error;
 //     PcmSource *source = OpenPcmSource(path, &error);

@@ -4,8 +4,9 @@
 // channel count and sample type), resampling with libsamplerate where the
 // rates differ, so every file plays at its speed. A sound longer than a
 // given length is refused, from the length its file declares when it
-// declares one, else as soon as decoding passes it. Any thread; nothing is
-// shared between calls.
+// declares one, else as soon as decoding passes it.
+//
+// Threads: any; nothing is shared between calls.
 //
 //     DecodedSound sound;
 //     String error;

@@ -8,8 +8,10 @@
 // every edge on which another piece's corner lies, turns or merges away
 // slivers thinner than the tolerance, and covers the small loops still
 // open, so that each edge of a closed result is met by the same number of
-// triangles running either way. Called by EasyMesh::Csg on the thread that
-// builds the mesh.
+// triangles running either way.
+//
+// Threads: called by EasyMesh::Csg on the thread that builds the mesh;
+// nothing is shared between calls.
 //
 //     int64_t work = 0;
 //     if (IsClosedSurface(mesh, a_start, b_start, a_vertices, weld) && ...)

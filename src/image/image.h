@@ -10,7 +10,7 @@
 // destructor on the game thread). An image's size, format and pixels do not
 // change after Create, so any thread holding a reference may read them.
 // RegisterImageLoader is not locked: call it during static initialisation
-// or before the first Create.
+// or before the first Create. The picture size limits, from any thread.
 //
 //   Image *img = Image::Create("data/glyphs.png");
 //   ivec2 size = img->GetSize();

@@ -3,7 +3,9 @@
 // Reads the size a picture file declares before anything is decoded, so
 // that a small file declaring a huge picture is refused before its pixels
 // take memory. Knows PNG, JPEG, GIF and BMP, the formats the picture
-// loader accepts. Any thread; one stream per call.
+// loader accepts.
+//
+// Threads: any; one stream per call.
 //
 //     PictureHeader header;
 //     if (ReadPictureHeader(rw, &header) && header.width <= 8192) ...

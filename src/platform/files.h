@@ -1,7 +1,9 @@
 #pragma once
 
 // What a path names in the file system, asked before a data file is
-// opened. Any thread.
+// opened.
+//
+// Threads: any.
 //
 //     if (NamesRegularFile(path)) ... fopen(path, "rb") ...
 //
