@@ -2,6 +2,12 @@
 
 #include "ruk/base/math.h"
 
+#if __has_include(<glm/mat4x4.hpp>)
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
+#define RUK_BENCH_GLM 1
+#endif
+
 using namespace ruk;
 
 // The demo builds about a thousand model matrices per frame from
@@ -20,10 +26,15 @@ static void BM_ModelMatrix(benchmark::State &state)
 }
 BENCHMARK(BM_ModelMatrix);
 
+// A view matrix times a rotation: what the renderer inverts per draw.
+static mat4 InverseInput()
+{
+    return mat4::lookat(vec3(-15, 10, 0), vec3(0, 0, 0), vec3(0, 1, 0)) * mat4::rotate(33, 1, 1, 0);
+}
+
 static void BM_Inverse(benchmark::State &state)
 {
-    mat4 m = mat4::lookat(vec3(-15, 10, 0), vec3(0, 0, 0), vec3(0, 1, 0))
-           * mat4::rotate(33, 1, 1, 0);
+    mat4 m = InverseInput();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(m);
@@ -32,6 +43,26 @@ static void BM_Inverse(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Inverse);
+
+#if RUK_BENCH_GLM
+// GLM's inverse of the same matrix, built with the same options, for scale
+// (libglm-dev; the engine does not use GLM).
+static void BM_InverseGlm(benchmark::State &state)
+{
+    mat4 const r = InverseInput();
+    glm::mat4 m;
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 4; ++k)
+            m[c][k] = r[c][k];
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(m);
+        glm::mat4 i = glm::inverse(m);
+        benchmark::DoNotOptimize(i);
+    }
+}
+BENCHMARK(BM_InverseGlm);
+#endif
 
 static void BM_NormalMatrix(benchmark::State &state)
 {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "ruk/base/math.h"
 
@@ -234,6 +237,87 @@ TEST(Math, DeterminantAndInverse)
     // Singular input has no inverse; the identity comes back.
     EXPECT_EQ(inverse(mat4()), mat4(1.0f));
     EXPECT_EQ(inverse(mat3::scale(1, 0, 1)), mat3(1.0f));
+}
+
+namespace
+{
+
+// The cofactor inverse written out the plain way, one 3x3 minor at a time:
+// the fast form shares its 2x2 determinants and must give the same bits.
+float PlainCofactor(mat4 const &m, int c, int r)
+{
+    float e[3][3];
+    for (int i = 0, ci = 0; i < 4; ++i)
+    {
+        if (i == c)
+            continue;
+        for (int j = 0, rj = 0; j < 4; ++j)
+            if (j != r)
+                e[ci][rj++] = m[i][j];
+        ++ci;
+    }
+    float minor = e[0][0] * (e[1][1] * e[2][2] - e[2][1] * e[1][2])
+                - e[1][0] * (e[0][1] * e[2][2] - e[2][1] * e[0][2])
+                + e[2][0] * (e[0][1] * e[1][2] - e[1][1] * e[0][2]);
+    return ((c + r) & 1) ? -minor : minor;
+}
+
+float PlainDeterminant(mat4 const &m)
+{
+    float d = 0.0f;
+    for (int c = 0; c < 4; ++c)
+        d += m[c][0] * PlainCofactor(m, c, 0);
+    return d;
+}
+
+mat4 PlainInverse(mat4 const &m)
+{
+    float d = PlainDeterminant(m);
+    if (d == 0.0f)
+        return mat4(1.0f);
+    float k = 1.0f / d;
+    mat4 ret;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            ret[i][j] = PlainCofactor(m, j, i) * k;
+    return ret;
+}
+
+} // namespace
+
+TEST(Math, InverseGivesTheBitsOfThePlainCofactorForm)
+{
+    std::vector<mat4> cases = {
+        mat4(1.0f),
+        mat4::translate(1, 2, 3),
+        mat4::lookat(vec3(0, 50, 50), vec3(0, 0, 0), vec3(0, 1, 0)),
+        mat4::lookat(vec3(-15, 10, 0), vec3(0, 0, 0), vec3(0, 1, 0)) * mat4::rotate(33, 1, 1, 0),
+        mat4::perspective(30, 1024, 576, 0.1f, 1000),
+        mat4::scale(-0.0f, 1, 2), // singular, with a negative zero
+    };
+    // Random matrices, some with zeros, negative zeros and repeated values,
+    // where the order of every product and sum shows in the bits.
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> value(-100.0f, 100.0f);
+    std::uniform_int_distribution<int> kind(0, 5);
+    for (int n = 0; n < 20000; ++n)
+    {
+        mat4 m;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+            {
+                int k = kind(random);
+                m[c][r] = k == 0 ? 0.0f : k == 1 ? -0.0f : k == 2 ? std::round(value(random)) : value(random);
+            }
+        cases.push_back(m);
+    }
+    for (mat4 const &m : cases)
+    {
+        mat4 fast = inverse(m), plain = PlainInverse(m);
+        float d = determinant(m), plain_d = PlainDeterminant(m);
+        ASSERT_EQ(memcmp(&fast, &plain, sizeof(mat4)), 0);
+        ASSERT_EQ(memcmp(&d, &plain_d, sizeof(float)), 0);
+    }
 }
 
 TEST(Math, NormalMatrixUndoesNonUniformScale)

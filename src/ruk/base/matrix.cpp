@@ -12,26 +12,66 @@ float GuardedReciprocal(float range)
     return range == 0.0f ? 0.0f : 1.0f / range;
 }
 
-// Signed 3x3 minor of m without column c and row r.
-float Cofactor(mat4 const &m, int c, int r)
+// The sixteen cofactors of a 4x4 matrix, each the signed 3x3 minor without
+// its column and row, expanded along the minor's first row. A minor over
+// columns a < b < d and rows p < q < s is
+//     m[a][p] (b d) - m[b][p] (a d) + m[d][p] (a b)
+// where (x y) = m[x][q] m[y][s] - m[y][q] m[x][s] is a 2x2 determinant over
+// rows q and s. Only three row pairs occur, (2 3), (1 3) and (1 2), so the
+// 18 2x2 determinants are worked out once and shared; every product and sum
+// is the one a minor expanded on its own makes, in the same order, so the
+// sharing changes no bit of the result. Written out, as the compiler would
+// not unroll the loops at -O2.
+struct Cofactors
 {
-    float e[3][3];
-    for (int i = 0, ci = 0; i < 4; ++i)
-    {
-        if (i == c)
-            continue;
-        for (int j = 0, rj = 0; j < 4; ++j)
-        {
-            if (j == r)
-                continue;
-            e[ci][rj++] = m[i][j];
-        }
-        ++ci;
-    }
-    float minor = e[0][0] * (e[1][1] * e[2][2] - e[2][1] * e[1][2])
-                - e[1][0] * (e[0][1] * e[2][2] - e[2][1] * e[0][2])
-                + e[2][0] * (e[0][1] * e[1][2] - e[1][1] * e[0][2]);
-    return ((c + r) & 1) ? -minor : minor;
+    float c[4][4]; // c[column][row]
+};
+
+Cofactors CofactorsOf(mat4 const &m)
+{
+    float const r23_01 = m[0][2] * m[1][3] - m[1][2] * m[0][3];
+    float const r23_02 = m[0][2] * m[2][3] - m[2][2] * m[0][3];
+    float const r23_03 = m[0][2] * m[3][3] - m[3][2] * m[0][3];
+    float const r23_12 = m[1][2] * m[2][3] - m[2][2] * m[1][3];
+    float const r23_13 = m[1][2] * m[3][3] - m[3][2] * m[1][3];
+    float const r23_23 = m[2][2] * m[3][3] - m[3][2] * m[2][3];
+    float const r13_01 = m[0][1] * m[1][3] - m[1][1] * m[0][3];
+    float const r13_02 = m[0][1] * m[2][3] - m[2][1] * m[0][3];
+    float const r13_03 = m[0][1] * m[3][3] - m[3][1] * m[0][3];
+    float const r13_12 = m[1][1] * m[2][3] - m[2][1] * m[1][3];
+    float const r13_13 = m[1][1] * m[3][3] - m[3][1] * m[1][3];
+    float const r13_23 = m[2][1] * m[3][3] - m[3][1] * m[2][3];
+    float const r12_01 = m[0][1] * m[1][2] - m[1][1] * m[0][2];
+    float const r12_02 = m[0][1] * m[2][2] - m[2][1] * m[0][2];
+    float const r12_03 = m[0][1] * m[3][2] - m[3][1] * m[0][2];
+    float const r12_12 = m[1][1] * m[2][2] - m[2][1] * m[1][2];
+    float const r12_13 = m[1][1] * m[3][2] - m[3][1] * m[1][2];
+    float const r12_23 = m[2][1] * m[3][2] - m[3][1] * m[2][2];
+
+    Cofactors k;
+    k.c[0][0] = m[1][1] * r23_23 - m[2][1] * r23_13 + m[3][1] * r23_12;
+    k.c[0][1] = -(m[1][0] * r23_23 - m[2][0] * r23_13 + m[3][0] * r23_12);
+    k.c[0][2] = m[1][0] * r13_23 - m[2][0] * r13_13 + m[3][0] * r13_12;
+    k.c[0][3] = -(m[1][0] * r12_23 - m[2][0] * r12_13 + m[3][0] * r12_12);
+    k.c[1][0] = -(m[0][1] * r23_23 - m[2][1] * r23_03 + m[3][1] * r23_02);
+    k.c[1][1] = m[0][0] * r23_23 - m[2][0] * r23_03 + m[3][0] * r23_02;
+    k.c[1][2] = -(m[0][0] * r13_23 - m[2][0] * r13_03 + m[3][0] * r13_02);
+    k.c[1][3] = m[0][0] * r12_23 - m[2][0] * r12_03 + m[3][0] * r12_02;
+    k.c[2][0] = m[0][1] * r23_13 - m[1][1] * r23_03 + m[3][1] * r23_01;
+    k.c[2][1] = -(m[0][0] * r23_13 - m[1][0] * r23_03 + m[3][0] * r23_01);
+    k.c[2][2] = m[0][0] * r13_13 - m[1][0] * r13_03 + m[3][0] * r13_01;
+    k.c[2][3] = -(m[0][0] * r12_13 - m[1][0] * r12_03 + m[3][0] * r12_01);
+    k.c[3][0] = -(m[0][1] * r23_12 - m[1][1] * r23_02 + m[2][1] * r23_01);
+    k.c[3][1] = m[0][0] * r23_12 - m[1][0] * r23_02 + m[2][0] * r23_01;
+    k.c[3][2] = -(m[0][0] * r13_12 - m[1][0] * r13_02 + m[2][0] * r13_01);
+    k.c[3][3] = m[0][0] * r12_12 - m[1][0] * r12_02 + m[2][0] * r12_01;
+    return k;
+}
+
+// The cofactor expansion along row 0.
+float DeterminantOf(mat4 const &m, Cofactors const &k)
+{
+    return 0.0f + m[0][0] * k.c[0][0] + m[1][0] * k.c[1][0] + m[2][0] * k.c[2][0] + m[3][0] * k.c[3][0];
 }
 
 } // namespace
@@ -170,10 +210,7 @@ float determinant(mat3 const &m)
 
 float determinant(mat4 const &m)
 {
-    float d = 0.0f;
-    for (int c = 0; c < 4; ++c)
-        d += m[c][0] * Cofactor(m, c, 0);
-    return d;
+    return DeterminantOf(m, CofactorsOf(m));
 }
 
 mat3 inverse(mat3 const &m)
@@ -187,15 +224,16 @@ mat3 inverse(mat3 const &m)
 
 mat4 inverse(mat4 const &m)
 {
-    float d = determinant(m);
+    Cofactors const cof = CofactorsOf(m);
+    float d = DeterminantOf(m, cof);
     if (d == 0.0f)
         return mat4(1.0f);
+    // The adjugate (the transposed cofactors) over the determinant.
     float k = 1.0f / d;
-    mat4 ret;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            ret[i][j] = Cofactor(m, j, i) * k;
-    return ret;
+    return mat4(vec4(cof.c[0][0], cof.c[1][0], cof.c[2][0], cof.c[3][0]) * k,
+                vec4(cof.c[0][1], cof.c[1][1], cof.c[2][1], cof.c[3][1]) * k,
+                vec4(cof.c[0][2], cof.c[1][2], cof.c[2][2], cof.c[3][2]) * k,
+                vec4(cof.c[0][3], cof.c[1][3], cof.c[2][3], cof.c[3][3]) * k);
 }
 
 } // namespace ruk
