@@ -186,7 +186,7 @@ TEST_F(MeshCullTest, SharedStateIsRebuiltOnlyWhenCameraOrLightsChange)
     EasyMesh mesh;
     ASSERT_TRUE(mesh.Compile("[asph5 4]"));
     mesh.ConvertForGpu();
-    GLuint const program = mesh.GpuData()->GetShaderData(0)->GetShader()->GetProgram();
+    GLuint const program = mesh.GpuData()->GetShaderData(0)->GetDrawShader()->GetProgram();
     auto first_light = [&]() {
         vec4 v(-1.f);
         glGetUniformfv(program, glGetUniformLocation(program, "u_Lights[1]"), &v.x);

@@ -338,12 +338,12 @@ TEST_F(MeshRenderTest, UniformsFollowTheCameraAndModel)
     Scene::GetDefault()->PushCamera(camera);
 
     DefaultShaderData data(0);
-    data.GetShader()->Bind();
+    data.GetDrawShader()->Bind();
     mat4 const model = mat4::translate(1, 2, 3) * mat4::scale(2, 1, 0.5f);
     data.SetupShaderDatas(model);
     Scene::GetDefault()->PopCamera(camera);
 
-    GLuint const program = data.GetShader()->GetProgram();
+    GLuint const program = data.GetDrawShader()->GetProgram();
     auto expect_mat4 = [program](char const *name, mat4 const &want) {
         mat4 got;
         glGetUniformfv(program, glGetUniformLocation(program, name), &got[0].x);
@@ -372,7 +372,7 @@ TEST_F(MeshRenderTest, UniformsFollowTheCameraAndModel)
 TEST_F(MeshRenderTest, LightArrayHasTwoEntriesPerLightPaddedToEightLights)
 {
     DefaultShaderData data(0);
-    GLuint const program = data.GetShader()->GetProgram();
+    GLuint const program = data.GetDrawShader()->GetProgram();
     GLint const location = glGetUniformLocation(program, "u_Lights");
     ASSERT_GE(location, 0);
     vec4 const marker(9.f);
@@ -389,7 +389,7 @@ TEST_F(MeshRenderTest, LightArrayHasTwoEntriesPerLightPaddedToEightLights)
             light->m_point = i % 2 == 1;
             Scene::GetDefault()->AddLight(light);
         }
-        data.GetShader()->Bind();
+        data.GetDrawShader()->Bind();
         std::vector<vec4> before(16, marker);
         glUniform4fv(location, 16, &before[0].x);
         data.SetupShaderDatas(mat4(1.f));
@@ -431,7 +431,7 @@ TEST_F(MeshRenderTest, RenderDrawsEveryTriangleWithTheModesLayout)
         GpuShaderData *data = gpu->GetShaderData(c.mode);
         GLint program = 0, elements = -1;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        EXPECT_EQ((GLuint)program, data->GetShader()->GetProgram());
+        EXPECT_EQ((GLuint)program, data->GetDrawShader()->GetProgram());
         glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
         EXPECT_EQ(elements, 0);
         for (char const *name : { "in_Vertex", "in_Normal", "in_Color" })

@@ -48,6 +48,10 @@ public:
     // The off-screen image the glyph pass reads; null before the first
     // draw tick.
     ruk::Framebuffer const *SceneImage() const { return m_framebuffer; }
+    // On (the default): the glyph pass works out each cell once, then draws
+    // the window's pixels from the cells; off: every pixel works out its
+    // cell itself. The pictures are the same (for comparing captures).
+    static void SetGlyphCellPass(bool on) { s_glyph_cell_pass = on; }
 
 private:
     void SetUpGpu();
@@ -56,6 +60,7 @@ private:
     void DrawMeshes();
     void DrawScroll();
     void DrawGlyphs();
+    void DrawGlyphCells(ruk::vec3 random);
     bool RendersFrame(int frame) const;
 
     ruk::Framebuffer *m_framebuffer = nullptr;
@@ -70,6 +75,16 @@ private:
     ruk::Shader *m_scroll_shader = nullptr;
     ruk::Shader *m_glyph_shader = nullptr;
     ruk::Shader *m_water_shader = nullptr;
+
+    // The glyph pass's per-cell step and the pixels drawn from it.
+    ruk::Framebuffer *m_glyph_cells = nullptr;
+    ruk::Shader *m_cells_shader = nullptr;
+    ruk::ShaderAttrib m_cells_position;
+    ruk::ShaderUniform m_cells_texture, m_cells_resolution, m_cells_random;
+    ruk::Shader *m_pixels_shader = nullptr;
+    ruk::ShaderAttrib m_pixels_position;
+    ruk::ShaderUniform m_pixels_cells, m_pixels_atlas, m_pixels_resolution;
+    static bool s_glyph_cell_pass;
 
     ruk::Camera *m_flat_camera;
     ruk::Camera *m_camera;

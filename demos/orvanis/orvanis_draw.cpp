@@ -24,8 +24,13 @@ namespace
 ivec2 const offscreen_size(512, 256);
 // 8-bit RGBA colour, stored in reverse (BGRA) order.
 FramebufferFormat const offscreen_format(36, true);
+// One texel per glyph cell: cells -64..63 by -32..31 around the window's
+// centre, more than the 120 x 40 of the show.
+ivec2 const glyph_cells_size(128, 64);
 
 } // namespace
+
+bool Orvanis::s_glyph_cell_pass = true;
 
 void Orvanis::SetUpGpu()
 {
@@ -47,7 +52,20 @@ void Orvanis::SetUpGpu()
     m_water_color1 = m_water_shader->GetUniformLocation("u_Color1");
     m_water_color2 = m_water_shader->GetUniformLocation("u_Color2");
 
+    m_cells_shader = Shader::Create(glyph_cells_shader);
+    m_cells_position = m_cells_shader->GetAttribLocation("in_Position", VertexUsage::Position, 0);
+    m_cells_texture = m_cells_shader->GetUniformLocation("in_Texture");
+    m_cells_resolution = m_cells_shader->GetUniformLocation("in_Resolution");
+    m_cells_random = m_cells_shader->GetUniformLocation("in_Random");
+
+    m_pixels_shader = Shader::Create(glyph_pixels_shader);
+    m_pixels_position = m_pixels_shader->GetAttribLocation("in_Position", VertexUsage::Position, 0);
+    m_pixels_cells = m_pixels_shader->GetUniformLocation("in_Cells");
+    m_pixels_atlas = m_pixels_shader->GetUniformLocation("in_Glyphs");
+    m_pixels_resolution = m_pixels_shader->GetUniformLocation("in_Resolution");
+
     m_framebuffer = new Framebuffer(offscreen_size, offscreen_format);
+    m_glyph_cells = new Framebuffer(glyph_cells_size, offscreen_format);
 
     m_vdecl = new VertexDeclaration(VertexStream<vec2>(VertexUsage::Position));
     int const size = m_quad.Count() * (int)sizeof(vec2);
@@ -148,22 +166,56 @@ void Orvanis::DrawScroll()
 
 void Orvanis::DrawGlyphs()
 {
-    RenderContext rc;
-    rc.SetDepthFunc(DepthFunc::Disabled);
-    m_glyph_shader->Bind();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_framebuffer->GetTexture());
-    m_glyph_shader->SetUniform(m_glyph_texture, 0);
-    glActiveTexture(GL_TEXTURE1);
-    m_glyphs->Bind();
-    m_glyph_shader->SetUniform(m_glyph_atlas, 1);
-    glActiveTexture(GL_TEXTURE0);
-    m_glyph_shader->SetUniform(m_glyph_resolution, m_timeline.Resolution());
     float r1 = (float)ruk::rand();
     float r2 = (float)ruk::rand();
     float r3 = (float)ruk::rand();
-    m_glyph_shader->SetUniform(m_glyph_random, vec3(r3, r2, r1) * 0.00003051851f);
-    DrawQuad(m_glyph_position);
+    vec3 const random = vec3(r3, r2, r1) * 0.00003051851f;
+    if (s_glyph_cell_pass)
+        DrawGlyphCells(random);
+
+    RenderContext rc;
+    rc.SetDepthFunc(DepthFunc::Disabled);
+    Shader *shader = s_glyph_cell_pass ? m_pixels_shader : m_glyph_shader;
+    shader->Bind();
+    glActiveTexture(GL_TEXTURE0);
+    if (s_glyph_cell_pass)
+    {
+        glBindTexture(GL_TEXTURE_2D, m_glyph_cells->GetTexture());
+        shader->SetUniform(m_pixels_cells, 0);
+    }
+    else
+    {
+        glBindTexture(GL_TEXTURE_2D, m_framebuffer->GetTexture());
+        shader->SetUniform(m_glyph_texture, 0);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    m_glyphs->Bind();
+    shader->SetUniform(s_glyph_cell_pass ? m_pixels_atlas : m_glyph_atlas, 1);
+    glActiveTexture(GL_TEXTURE0);
+    shader->SetUniform(s_glyph_cell_pass ? m_pixels_resolution : m_glyph_resolution,
+                       m_timeline.Resolution());
+    if (!s_glyph_cell_pass)
+        shader->SetUniform(m_glyph_random, random);
+    DrawQuad(s_glyph_cell_pass ? m_pixels_position : m_glyph_position);
+}
+
+void Orvanis::DrawGlyphCells(vec3 random)
+{
+    m_glyph_cells->Bind();
+    {
+        // The entries are four numbers, not a colour to blend.
+        RenderContext rc;
+        rc.SetDepthFunc(DepthFunc::Disabled);
+        rc.SetBlendFunc(BlendFunc::Disabled, BlendFunc::Zero);
+        m_cells_shader->Bind();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_framebuffer->GetTexture());
+        m_cells_shader->SetUniform(m_cells_texture, 0);
+        m_cells_shader->SetUniform(m_cells_resolution, m_timeline.Resolution());
+        m_cells_shader->SetUniform(m_cells_random, random);
+        DrawQuad(m_cells_position);
+    }
+    m_glyph_cells->Unbind();
 }
 
 } // namespace orvanis

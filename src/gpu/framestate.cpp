@@ -72,6 +72,16 @@ void Build(MeshFrameState &state, Camera const &camera, Array<Light *> const &li
         state.lights.Push(vec4(0.f));
         state.lights.Push(vec4(0.f));
     }
+    // A light's terms are its colour times factors that are finite or, for
+    // a direction of zero length, turned into 0 by max(..., 0): with a zero
+    // colour they are zeros, which leave the sums as they are.
+    state.lit_slots = 0;
+    for (int i = 0; i < DefaultShaderData::ProgramLights; ++i)
+    {
+        vec4 const color = state.lights[2 * i + 1];
+        if (color.x != 0.f || color.y != 0.f || color.z != 0.f)
+            state.lit_slots = i + 1;
+    }
 }
 
 } // namespace

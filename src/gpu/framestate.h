@@ -25,6 +25,9 @@ struct MeshFrameState
     // Two entries per light, position (w = 1 for a point light) then
     // colour, padded with zero pairs to the lights the programs read.
     Array<vec4> lights;
+    // The light slots up to the last one whose colour is not zero: the
+    // slots after it add exactly nothing.
+    int lit_slots = 0;
     // The clip volume as six half-spaces: a world point p can be seen only
     // where dot(plane.xyz, p) + plane.w >= 0 for all six. Normals have unit
     // length; a plane that cannot be normalised is (0, 0, 0, 1), which

@@ -374,7 +374,7 @@ void GpuEasyMeshData::Render(mat4 const &model)
     }
     VertexData const &vdata = m_vdatas[draw.vdata];
 
-    data->GetShader()->Bind();
+    data->GetDrawShader()->Bind();
     data->SetupShaderDatas(model);
 
     uint16_t const flags = vdata.usage_set;

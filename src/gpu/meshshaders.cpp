@@ -75,7 +75,10 @@ varying vec4 pass_Color;
 // Ambient plus, for each of eight lights, diffuse and specular terms.
 // A light is a position (w > 0: point light, no attenuation, given in
 // world space) or a direction the light travels (w = 0), then a colour.
-char const frag_lighting[] = R"(
+// loop is the head of the loop over the lights; it defines i.
+String LightingText(char const *loop)
+{
+    return String(R"(
 vec3 lighting(void)
 {
     /* Material */
@@ -89,9 +92,7 @@ vec3 lighting(void)
 
     vec3 v = normalize(-pass_Vertex.xyz);
     vec3 N = pass_TNormal;
-
-    for (int i = 0; i < 8; i++)
-    {
+)") + loop + R"(
         vec4 pos = u_Lights[i * 2];
         vec4 color = u_Lights[i * 2 + 1];
         vec3 s, r;
@@ -117,6 +118,21 @@ vec3 lighting(void)
     return ambient + diffuse + specular;
 }
 )";
+}
+
+// The lighting of every light slot, or, bounded, of the slots before
+// u_LightSlots: the same loop, left once the slots that add light are done.
+// (The loop must stay this one loop: one unrolled over fewer slots is
+// compiled to other roundings.)
+String FragLighting(bool bounded)
+{
+    if (!bounded)
+        return LightingText("\n    for (int i = 0; i < 8; i++)\n    {");
+    return String("\nuniform int u_LightSlots;\n")
+           + LightingText("\n    for (int i = 0; i < 8; i++)\n    {\n"
+                          "        if (i >= u_LightSlots)\n"
+                          "            break;");
+}
 
 // --- HLSL stages (Direct3D back end) --------------------------------------
 
@@ -192,13 +208,13 @@ String Program(String const &vert, String const &frag, String const &hlsl_vert,
            + hlsl_vert + "\n[frag.hlsl]\n" + hlsl_frag;
 }
 
-String BuildText(int mode)
+String BuildText(int mode, bool bounded_lights)
 {
     switch (mode)
     {
     case 0: // lit vertex colour; damage blends the colour towards white
         return Program(String(vert_decls) + VertMain(normal_view, "in_Color", ""),
-                       String(frag_decls) + frag_lighting + R"(
+                       String(frag_decls) + FragLighting(bounded_lights) + R"(
 void main(void)
 {
     vec4 real_color = mix(pass_Color, vec4(1.2, 1.2, 1.2, 1.0), in_Damage);
@@ -225,7 +241,7 @@ void main(void)
     case 2: // lit white; only the vertex alpha is kept
         return Program(
             String(vert_decls) + VertMain(normal_view, "vec4(1.0, 1.0, 1.0, in_Color.w)", ""),
-            String(frag_decls) + frag_lighting + R"(
+            String(frag_decls) + FragLighting(bounded_lights) + R"(
 void main(void)
 {
     gl_FragColor = pass_Color * vec4(lighting(), 1.0);
@@ -280,13 +296,15 @@ void main(void)
 
 // Built on first use and kept for the whole run (main thread only, like
 // every shader).
-char const *DefaultShaderData::ProgramText(int mode)
+char const *DefaultShaderData::ProgramText(int mode, bool bounded_lights)
 {
     ASSERT(mode >= 0 && mode < ModeCount, "no default mesh program for render mode %d", mode);
-    static String *texts[ModeCount] = {};
-    if (!texts[mode])
-        texts[mode] = new String(BuildText(mode));
-    return texts[mode]->C();
+    bounded_lights = bounded_lights && IsLit(mode);
+    static String *texts[ModeCount][2] = {};
+    String *&text = texts[mode][bounded_lights];
+    if (!text)
+        text = new String(BuildText(mode, bounded_lights));
+    return text->C();
 }
 
 } // namespace ruk

@@ -40,6 +40,9 @@ public:
     // Sets the program's uniforms for one draw with this model matrix; the
     // program is already bound. The base sets nothing.
     virtual void SetupShaderDatas(mat4 const &model);
+    // The program a draw binds before SetupShaderDatas; the base gives its
+    // one program.
+    virtual Shader *GetDrawShader() { return m_shader; }
 
     // The attribute names the mesh binds its vertex streams to.
     virtual char const *GetInVertexName() const { return "in_Vertex"; }
@@ -86,6 +89,10 @@ protected:
 // Lighting takes every light the scene registered this frame, under the
 // scene's current camera. What depends only on the camera and the lights
 // is computed once for all the draws that share them (gpu/framestate.h).
+// A light whose colour is zero adds exactly nothing, so the lit programs
+// draw with a variant whose loop over the light slots ends after the last
+// slot that adds something (built when first needed); the pixels are the
+// same as with every slot.
 class DefaultShaderData : public GpuShaderData
 {
 public:
@@ -99,14 +106,34 @@ public:
     ~DefaultShaderData() override;
 
     void SetupShaderDatas(mat4 const &model) override;
+    Shader *GetDrawShader() override;
 
-    // The built-in program text (shader source format) of a render mode.
-    static char const *ProgramText(int mode);
+    // The built-in program text (shader source format) of a render mode;
+    // bounded, for the lit modes (0 and 2), the variant that takes only the
+    // light slots before its int uniform "u_LightSlots" (the other modes
+    // have no such variant).
+    static char const *ProgramText(int mode, bool bounded_lights = false);
+    static bool IsLit(int mode) { return mode == 0 || mode == 2; }
+
+    // On (the default): lit programs skip the lights that add nothing; off:
+    // every program takes every slot (for comparing captures).
+    static void SetSkipUnlitLights(bool on);
 
 private:
-    // The uniforms' locations, taken once from the list by name.
-    ShaderUniform m_modelview, m_inv_modelview, m_view, m_inv_view, m_proj, m_normalmat,
-        m_damage, m_lights;
+    // A program with its uniforms' locations.
+    struct Program
+    {
+        Shader *shader = nullptr;
+        ShaderUniform modelview, inv_modelview, view, inv_view, proj, normalmat, damage, lights;
+        ShaderUniform light_slots; // bounded variant only
+    };
+    Program const &DrawProgram();
+    static Program Locate(Shader *shader);
+
+    // The program of every light slot (the one the attributes were looked
+    // up in) and, once made, the bounded variant.
+    Program m_all;
+    Program m_bounded;
 };
 
 } // namespace ruk

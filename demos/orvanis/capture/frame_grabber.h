@@ -24,6 +24,8 @@ struct CaptureRequest
     bool meshes = true;         // false: leave the meshes out of every frame
     bool scroll = true;         // false: leave the scroll text out of every frame
     bool culling = true;        // false: draw meshes out of view too
+    bool cell_pass = true;      // false: the glyph pass works per pixel only
+    bool skip_unlit_lights = true; // false: lit programs take every light slot
     bool scene = false;         // also write the off-screen image as DIR/scene-SSS.sss.png
     double start_seconds = 0.0; // steady clock at the start of main (for --stats)
 };

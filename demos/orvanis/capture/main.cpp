@@ -10,6 +10,7 @@
 #include "datadir.h"
 #include "frame_grabber.h"
 #include "gpu/meshdata.h"
+#include "gpu/shaderdata.h"
 #include "orvanis.h"
 #include "ticker.h"
 #include "video_writer.h"
@@ -22,7 +23,8 @@ void Usage()
     fprintf(stderr,
             "usage: orvanis-capture [--at SECONDS]... [--out DIR] [--until SECONDS]\n"
             "                       [--video FILE.mp4] [--stats] [--no-meshes] [--no-scroll]\n"
-            "                       [--no-culling] [--scene] [--close-at SECONDS]\n"
+            "                       [--no-culling] [--no-cell-pass] [--all-lights] [--scene]\n"
+            "                       [--close-at SECONDS]\n"
             "  --at SECONDS    write DIR/frame-SSS.sss.png of the frame at that show time\n"
             "  --out DIR       where PNG files go (default: the current directory)\n"
             "  --until SECONDS run the show up to that time (default: the last --at)\n"
@@ -34,6 +36,10 @@ void Usage()
             "  --no-meshes     leave the meshes out (the background alone)\n"
             "  --no-scroll     leave the scroll text out\n"
             "  --no-culling    draw meshes out of view too (frames must not change)\n"
+            "  --no-cell-pass  let every pixel of the glyph pass work out its cell\n"
+            "                  (frames must not change)\n"
+            "  --all-lights    let the lit mesh programs take the lights that add nothing\n"
+            "                  too (frames must not change)\n"
             "  --scene         with --at, also write DIR/scene-SSS.sss.png, the 512x256\n"
             "                  off-screen image the text art is made from\n"
             "  --close-at SECONDS  at that show time, post the event a window close\n"
@@ -80,6 +86,10 @@ int main(int argc, char **argv)
             request.scroll = false;
         else if (arg == "--no-culling")
             request.culling = false;
+        else if (arg == "--no-cell-pass")
+            request.cell_pass = false;
+        else if (arg == "--all-lights")
+            request.skip_unlit_lights = false;
         else if (arg == "--scene")
             request.scene = true;
         else
@@ -105,6 +115,8 @@ int main(int argc, char **argv)
     ruk::SetupDataDirs(argc, argv, RUK_DEMO_DIR, RUK_BUILD_DIR, "");
     ruk::Ticker::UseFixedStep(step);
     ruk::GpuEasyMeshData::SetCulling(request.culling);
+    orvanis::Orvanis::SetGlyphCellPass(request.cell_pass);
+    ruk::DefaultShaderData::SetSkipUnlitLights(request.skip_unlit_lights);
 
     ruk::Application app(1280, 720);
     auto *demo = new orvanis::Orvanis;
