@@ -205,7 +205,7 @@ TEST(Capture, FramesRenderedAloneMatchAFullRun)
 namespace
 {
 
-struct CullingRun
+struct ComparedRun
 {
     std::vector<std::vector<uint8_t>> files; // the PNG files, byte for byte
     long long submitted = 0, culled = 0;
@@ -226,12 +226,10 @@ std::vector<uint8_t> ReadFile(std::string const &path)
 
 // The window frames and the off-screen images at these times, and the mesh
 // draws the capture reported for them.
-CullingRun CaptureForCulling(std::vector<float> const &times, bool culling)
+ComparedRun CaptureToCompare(std::vector<float> const &times, std::vector<std::string> flags)
 {
-    CullingRun run;
-    std::vector<std::string> flags = { "--scene" };
-    if (!culling)
-        flags.push_back("--no-culling");
+    ComparedRun run;
+    flags.push_back("--scene");
     CaptureRun capture(times, flags);
     std::string const &output = capture.result.output;
     for (float t : times)
@@ -256,24 +254,45 @@ CullingRun CaptureForCulling(std::vector<float> const &times, bool culling)
 
 } // namespace
 
-// Skipping the meshes out of view must not change a pixel, neither of the
-// window nor of the off-screen image the text art samples.
-TEST(Capture, CullingChangesNoPixel)
+// Every way the show is made faster must leave every byte as it is, of the
+// window and of the off-screen image the text art samples: culling the
+// meshes out of view, the glyph pass's per-cell step, the lit programs'
+// early end of their light loop; each alone and all together.
+TEST(Capture, ReorganisationsChangeNoPixel)
 {
-    // Sphere grid early and late, cog field, torus wall early and late.
-    std::vector<float> const times = { 30.0f, 38.0f, 52.0f, 60.0f, 68.0f };
-    CullingRun on = CaptureForCulling(times, true);
-    CullingRun off = CaptureForCulling(times, false);
-    ASSERT_EQ(on.files.size(), off.files.size());
-    for (size_t i = 0; i < on.files.size(); ++i)
-        EXPECT_TRUE(on.files[i] == off.files[i])
-            << (i % 2 ? "scene" : "frame") << " at t = " << times[i / 2];
-
-    // 900 + 900 + 121 + 1024 + 1024 draws in all; most are out of view.
-    EXPECT_EQ(off.submitted, 3969);
-    EXPECT_EQ(off.culled, 0);
-    EXPECT_EQ(on.submitted + on.culled, 3969);
-    EXPECT_GT(on.culled, 3969 / 2);
+    // Every phase: the growing grid of the intro, the bounce, the sphere
+    // grid early and late, one cog, the cog field, the torus wall early and
+    // late, the last cog.
+    std::vector<float> const times = { 5.0f, 20.0f, 30.0f, 38.0f, 45.0f, 52.0f, 60.0f, 68.0f, 75.0f };
+    ComparedRun fast = CaptureToCompare(times, {});
+    struct Case
+    {
+        char const *name;
+        std::vector<std::string> flags;
+    };
+    Case const cases[] = {
+        { "without culling", { "--no-culling" } },
+        { "without the cell pass", { "--no-cell-pass" } },
+        { "with every light", { "--all-lights" } },
+        { "with none of them", { "--no-culling", "--no-cell-pass", "--all-lights" } },
+    };
+    for (Case const &c : cases)
+    {
+        ComparedRun plain = CaptureToCompare(times, c.flags);
+        ASSERT_EQ(fast.files.size(), plain.files.size()) << c.name;
+        for (size_t i = 0; i < fast.files.size(); ++i)
+            EXPECT_TRUE(fast.files[i] == plain.files[i])
+                << c.name << ": " << (i % 2 ? "scene" : "frame") << " at t = " << times[i / 2];
+        if (c.flags[0] == "--no-culling")
+        {
+            // 0 + 1 + 900 + 900 + 1 + 121 + 1024 + 1024 + 1 draws in all;
+            // most are out of view.
+            EXPECT_EQ(plain.submitted, 3972) << c.name;
+            EXPECT_EQ(plain.culled, 0) << c.name;
+        }
+    }
+    EXPECT_EQ(fast.submitted + fast.culled, 3972);
+    EXPECT_GT(fast.culled, 3972 / 2);
 }
 
 namespace
