@@ -257,7 +257,8 @@ ComparedRun CaptureToCompare(std::vector<float> const &times, std::vector<std::s
 // Every way the show is made faster must leave every byte as it is, of the
 // window and of the off-screen image the text art samples: culling the
 // meshes out of view, the glyph pass's per-cell step, the lit programs'
-// early end of their light loop; each alone and all together.
+// early end of their light loop, drawing what is opaque without blending;
+// each alone and all together.
 TEST(Capture, ReorganisationsChangeNoPixel)
 {
     // Every phase: the growing grid of the intro, the bounce, the sphere
@@ -274,7 +275,8 @@ TEST(Capture, ReorganisationsChangeNoPixel)
         { "without culling", { "--no-culling" } },
         { "without the cell pass", { "--no-cell-pass" } },
         { "with every light", { "--all-lights" } },
-        { "with none of them", { "--no-culling", "--no-cell-pass", "--all-lights" } },
+        { "blending everything", { "--always-blend" } },
+        { "with none of them", { "--no-culling", "--no-cell-pass", "--all-lights", "--always-blend" } },
     };
     for (Case const &c : cases)
     {

@@ -13,8 +13,9 @@ extern char const water_shader[];
 extern char const scroll_shader[];
 // The final pass: every cell becomes one glyph in two palette colours.
 extern char const glyph_shader[];
-// The same pass made once per cell into a 128 x 64 target (cells -64..63
-// by -32..31 around the window's centre), then per pixel from it.
+// The same pass made once per cell into a 256 x 64 float target (cells
+// -64..63 by -32..31 around the window's centre, two texels each), then
+// per pixel from it.
 extern char const glyph_cells_shader[];
 extern char const glyph_pixels_shader[];
 

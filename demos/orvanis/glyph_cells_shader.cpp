@@ -10,10 +10,11 @@ namespace orvanis
 // their cell and the glyph. The arithmetic is glyph_shader's, expression by
 // expression, so the pictures are the same to the byte.
 
-// One fragment per cell: cell (x, y), counted from the window's centre as
-// floor((uv - 0.5) * in_Resolution) is, lands on texel (x + 64, y + 32).
-// Writes the palette indices of the nearest and second-nearest colours,
-// the atlas column and the atlas row, each as n / 255.
+// Two texels of a float target per cell: cell (x, y), counted from the
+// window's centre as floor((uv - 0.5) * in_Resolution) is, lands on texels
+// (2 (x + 64), y + 32), which holds the nearest palette colour and the
+// atlas column, and the one to its right, which holds the second-nearest
+// colour and the atlas row.
 char const glyph_cells_shader[] = R"GLSL(
 [vert.glsl]
 #version 120
@@ -48,11 +49,11 @@ vec3 rand2(vec2 seed)
                       sin(dot(seed, s3.xy)) * s3.z) + in_Random);
 }
 
-// Keeps the nearest and second-nearest palette entries; strict comparisons
+// Keeps the nearest and second-nearest palette colours; strict comparisons
 // let earlier candidates win ties.
-void match(vec3 candidate, float index, vec3 color,
-           inout float best, inout float best_d,
-           inout float second, inout float second_d)
+void match(vec3 candidate, vec3 color,
+           inout vec3 best, inout float best_d,
+           inout vec3 second, inout float second_d)
 {
     vec3 delta = candidate - color;
     float d = dot(delta, delta);
@@ -60,47 +61,51 @@ void match(vec3 candidate, float index, vec3 color,
     {
         second = best;
         second_d = best_d;
-        best = index;
+        best = candidate;
         best_d = d;
     }
     else if (d < second_d)
     {
-        second = index;
+        second = candidate;
         second_d = d;
     }
 }
 
 void main(void)
 {
-    vec2 cell = floor(gl_FragCoord.xy) - vec2(64.0, 32.0);
+    vec2 texel = floor(gl_FragCoord.xy);
+    vec2 cell = vec2(floor(texel.x * 0.5), texel.y) - vec2(64.0, 32.0);
     vec2 uv = cell / in_Resolution + 0.5;
 
     vec3 color = texture2D(in_Texture, uv).xyz * 1.1 + 0.2 * (rand2(uv) - 0.5);
 
-    float best = 0.0;
-    float second = 0.0;
+    vec3 best = vec3(0.0);
+    vec3 second = vec3(0.0);
     float best_d = 1000.0;
     float second_d = 1000.0;
-    match(vec3(0.0, 0.0, 0.0), 0.0, color, best, best_d, second, second_d);
-    match(vec3(0.8, 0.0, 0.0), 1.0, color, best, best_d, second, second_d);
-    match(vec3(0.0, 0.8, 0.0), 2.0, color, best, best_d, second, second_d);
-    match(vec3(0.0, 0.0, 0.8), 3.0, color, best, best_d, second, second_d);
-    match(vec3(0.8, 0.8, 0.0), 4.0, color, best, best_d, second, second_d);
-    match(vec3(0.8, 0.0, 0.8), 5.0, color, best, best_d, second, second_d);
-    match(vec3(0.0, 0.8, 0.8), 6.0, color, best, best_d, second, second_d);
-    match(vec3(1.0, 1.0, 1.0), 7.0, color, best, best_d, second, second_d);
-    match(vec3(0.33333, 0.33333, 0.33333), 8.0, color, best, best_d, second, second_d);
-    match(vec3(0.66666, 0.66666, 0.66666), 9.0, color, best, best_d, second, second_d);
-    match(vec3(1.0, 0.3, 0.3), 10.0, color, best, best_d, second, second_d);
-    match(vec3(0.3, 1.0, 0.3), 11.0, color, best, best_d, second, second_d);
-    match(vec3(0.3, 0.3, 1.0), 12.0, color, best, best_d, second, second_d);
-    match(vec3(1.0, 1.0, 0.3), 13.0, color, best, best_d, second, second_d);
-    match(vec3(1.0, 0.3, 1.0), 14.0, color, best, best_d, second, second_d);
-    match(vec3(0.3, 1.0, 1.0), 15.0, color, best, best_d, second, second_d);
+    match(vec3(0.0, 0.0, 0.0), color, best, best_d, second, second_d);
+    match(vec3(0.8, 0.0, 0.0), color, best, best_d, second, second_d);
+    match(vec3(0.0, 0.8, 0.0), color, best, best_d, second, second_d);
+    match(vec3(0.0, 0.0, 0.8), color, best, best_d, second, second_d);
+    match(vec3(0.8, 0.8, 0.0), color, best, best_d, second, second_d);
+    match(vec3(0.8, 0.0, 0.8), color, best, best_d, second, second_d);
+    match(vec3(0.0, 0.8, 0.8), color, best, best_d, second, second_d);
+    match(vec3(1.0, 1.0, 1.0), color, best, best_d, second, second_d);
+    match(vec3(0.33333, 0.33333, 0.33333), color, best, best_d, second, second_d);
+    match(vec3(0.66666, 0.66666, 0.66666), color, best, best_d, second, second_d);
+    match(vec3(1.0, 0.3, 0.3), color, best, best_d, second, second_d);
+    match(vec3(0.3, 1.0, 0.3), color, best, best_d, second, second_d);
+    match(vec3(0.3, 0.3, 1.0), color, best, best_d, second, second_d);
+    match(vec3(1.0, 1.0, 0.3), color, best, best_d, second, second_d);
+    match(vec3(1.0, 0.3, 1.0), color, best, best_d, second, second_d);
+    match(vec3(0.3, 1.0, 1.0), color, best, best_d, second, second_d);
 
     float s = 2.0 * best_d / (best_d + second_d);
     float t = rand2(uv).x;
-    gl_FragColor = vec4(best, second, floor(s * 9.0), floor(t * 8.0)) / 255.0;
+    if (mod(texel.x, 2.0) == 0.0)
+        gl_FragColor = vec4(best, floor(s * 9.0));
+    else
+        gl_FragColor = vec4(second, floor(t * 8.0));
 }
 )GLSL";
 
@@ -131,25 +136,20 @@ uniform vec2 in_Resolution;
 
 varying vec2 pass_Position;
 
-const vec3 palette[16] = vec3[16](
-    vec3(0.0, 0.0, 0.0), vec3(0.8, 0.0, 0.0), vec3(0.0, 0.8, 0.0), vec3(0.0, 0.0, 0.8),
-    vec3(0.8, 0.8, 0.0), vec3(0.8, 0.0, 0.8), vec3(0.0, 0.8, 0.8), vec3(1.0, 1.0, 1.0),
-    vec3(0.33333, 0.33333, 0.33333), vec3(0.66666, 0.66666, 0.66666),
-    vec3(1.0, 0.3, 0.3), vec3(0.3, 1.0, 0.3), vec3(0.3, 0.3, 1.0),
-    vec3(1.0, 1.0, 0.3), vec3(1.0, 0.3, 1.0), vec3(0.3, 1.0, 1.0));
-
 void main(void)
 {
     vec2 uv = pass_Position * 0.5 + vec2(0.5, 0.5);
     vec2 g = fract((uv - 0.5) * in_Resolution);
     vec2 cell = floor((uv - 0.5) * in_Resolution);
 
-    vec4 entry = floor(texture2D(in_Cells, (cell + vec2(64.5, 32.5)) / vec2(128.0, 64.0)) * 255.0 + 0.5);
-    vec2 q = vec2((g.x + entry.z) / 9.0,
-                  1.0 - (g.y + entry.w) / 8.0);
+    vec2 at = vec2(2.0 * (cell.x + 64.0) + 0.5, cell.y + 32.5) / vec2(256.0, 64.0);
+    vec4 best = texture2D(in_Cells, at);
+    vec4 second = texture2D(in_Cells, at + vec2(1.0 / 256.0, 0.0));
+    vec2 q = vec2((g.x + best.w) / 9.0,
+                  1.0 - (g.y + second.w) / 8.0);
 
     float alpha = texture2D(in_Glyphs, q).x;
-    gl_FragColor = vec4(mix(palette[int(entry.x)], palette[int(entry.y)], alpha), 1.0);
+    gl_FragColor = vec4(mix(best.xyz, second.xyz, alpha), 1.0);
 }
 )GLSL";
 

@@ -52,6 +52,11 @@ public:
     // the window's pixels from the cells; off: every pixel works out its
     // cell itself. The pictures are the same (for comparing captures).
     static void SetGlyphCellPass(bool on) { s_glyph_cell_pass = on; }
+    // On (the default): what is drawn with alpha 1 (the glyph pass, the
+    // meshes when every vertex is opaque) is drawn without blending, which
+    // would give the same bytes at a cost; off: blending as the render
+    // state has it (for comparing captures).
+    static void SetUnblendedOpaque(bool on) { s_unblended_opaque = on; }
 
 private:
     void SetUpGpu();
@@ -85,6 +90,8 @@ private:
     ruk::ShaderAttrib m_pixels_position;
     ruk::ShaderUniform m_pixels_cells, m_pixels_atlas, m_pixels_resolution;
     static bool s_glyph_cell_pass;
+    static bool s_unblended_opaque;
+    bool m_meshes_opaque = false; // every mesh vertex has alpha 1
 
     ruk::Camera *m_flat_camera;
     ruk::Camera *m_camera;

@@ -6,6 +6,8 @@
 #include "effect_shaders.h"
 #include "gpu/drivertime.h"
 #include "gpu/framebuffer.h"
+#include "gpu/meshdata.h"
+#include "gpu/video.h"
 #include "gpu/rendercontext.h"
 #include "gpu/vertexbuffer.h"
 #include "orvanis.h"
@@ -24,13 +26,16 @@ namespace
 ivec2 const offscreen_size(512, 256);
 // 8-bit RGBA colour, stored in reverse (BGRA) order.
 FramebufferFormat const offscreen_format(36, true);
-// One texel per glyph cell: cells -64..63 by -32..31 around the window's
-// centre, more than the 120 x 40 of the show.
-ivec2 const glyph_cells_size(128, 64);
+// Two texels per glyph cell: cells -64..63 by -32..31 around the window's
+// centre, more than the 120 x 40 of the show. Float, so that the palette
+// colours are kept exactly.
+ivec2 const glyph_cells_size(256, 64);
+FramebufferFormat const glyph_cells_format(FramebufferFormat::RGBA + FramebufferFormat::Float32);
 
 } // namespace
 
 bool Orvanis::s_glyph_cell_pass = true;
+bool Orvanis::s_unblended_opaque = true;
 
 void Orvanis::SetUpGpu()
 {
@@ -65,7 +70,7 @@ void Orvanis::SetUpGpu()
     m_pixels_resolution = m_pixels_shader->GetUniformLocation("in_Resolution");
 
     m_framebuffer = new Framebuffer(offscreen_size, offscreen_format);
-    m_glyph_cells = new Framebuffer(glyph_cells_size, offscreen_format);
+    m_glyph_cells = new Framebuffer(glyph_cells_size, glyph_cells_format);
 
     m_vdecl = new VertexDeclaration(VertexStream<vec2>(VertexUsage::Position));
     int const size = m_quad.Count() * (int)sizeof(vec2);
@@ -73,8 +78,12 @@ void Orvanis::SetUpGpu()
     memcpy(m_vbo->Lock(), m_quad.Data(), (size_t)size);
     m_vbo->Unlock();
 
+    m_meshes_opaque = true;
     for (EasyMesh &mesh : m_meshes)
+    {
         mesh.ConvertForGpu();
+        m_meshes_opaque = m_meshes_opaque && mesh.GpuData()->IsOpaque();
+    }
 
     m_gpu_ready = true;
 }
@@ -146,6 +155,11 @@ void Orvanis::DrawWater()
 void Orvanis::DrawMeshes()
 {
     // Lit by the lights registered earlier in this frame (draw group 7).
+    RenderContext rc;
+    // The lit programs write the vertex alpha (with no damage); where it is
+    // 1 everywhere, blending gives the source colour as it is.
+    if (s_unblended_opaque && m_meshes_opaque && (RenderMode == 0 || RenderMode == 2))
+        rc.SetBlendFunc(BlendFunc::Disabled, BlendFunc::Zero);
     Scene::GetDefault()->PushCamera(m_camera);
     for (Draw const &draw : m_timeline.DrawList())
         m_meshes[draw.mesh].Render(draw.model);
@@ -175,6 +189,9 @@ void Orvanis::DrawGlyphs()
 
     RenderContext rc;
     rc.SetDepthFunc(DepthFunc::Disabled);
+    // Every pixel is written with alpha 1, which blending would only copy.
+    if (s_unblended_opaque)
+        rc.SetBlendFunc(BlendFunc::Disabled, BlendFunc::Zero);
     Shader *shader = s_glyph_cell_pass ? m_pixels_shader : m_glyph_shader;
     shader->Bind();
     glActiveTexture(GL_TEXTURE0);
@@ -203,7 +220,7 @@ void Orvanis::DrawGlyphCells(vec3 random)
 {
     m_glyph_cells->Bind();
     {
-        // The entries are four numbers, not a colour to blend.
+        // The entries are colours and numbers, not colours to blend.
         RenderContext rc;
         rc.SetDepthFunc(DepthFunc::Disabled);
         rc.SetBlendFunc(BlendFunc::Disabled, BlendFunc::Zero);

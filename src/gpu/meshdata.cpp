@@ -281,6 +281,9 @@ void GpuEasyMeshData::SetupModeDraw(GpuShaderData const &data)
 void GpuEasyMeshData::SetupBounds(EasyMesh const &mesh)
 {
     Array<MeshVertex> const &vertices = mesh.Vertices();
+    m_opaque = true;
+    for (MeshVertex const &v : vertices)
+        m_opaque = m_opaque && ColorByte(v.color.w) == 255;
     m_center = vec3(0.f);
     m_radius = 0.f;
     if (vertices.Count() == 0)

@@ -63,6 +63,9 @@ public:
     // is not finite (never culled), 0 before the first AddGpuData.
     vec3 GetBoundingCenter() const { return m_center; }
     float GetBoundingRadius() const { return m_radius; }
+    // Whether every vertex reaches the GPU with alpha 1 (known with the
+    // bounding sphere; false before).
+    bool IsOpaque() const { return m_opaque; }
 
     // Whether the sphere, moved by model, may show under the scene's
     // current camera (there must be one). Conservative: it is false only
@@ -116,6 +119,7 @@ private:
     Array<ModeDraw> m_modedraws;
     vec3 m_center = vec3(0.f);
     float m_radius = 0.f;
+    bool m_opaque = false;
 };
 
 } // namespace ruk

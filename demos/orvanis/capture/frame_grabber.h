@@ -26,6 +26,7 @@ struct CaptureRequest
     bool culling = true;        // false: draw meshes out of view too
     bool cell_pass = true;      // false: the glyph pass works per pixel only
     bool skip_unlit_lights = true; // false: lit programs take every light slot
+    bool unblended_opaque = true;  // false: blend what has alpha 1 too
     bool scene = false;         // also write the off-screen image as DIR/scene-SSS.sss.png
     double start_seconds = 0.0; // steady clock at the start of main (for --stats)
 };

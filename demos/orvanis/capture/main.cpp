@@ -23,7 +23,9 @@ void Usage()
     fprintf(stderr,
             "usage: orvanis-capture [--at SECONDS]... [--out DIR] [--until SECONDS]\n"
             "                       [--video FILE.mp4] [--stats] [--no-meshes] [--no-scroll]\n"
-            "                       [--no-culling] [--no-cell-pass] [--all-lights] [--scene]\n"
+            "                       [--no-culling] [--no-cell-pass] [--all-lights] [--always-blend]\n"
+            "                       [--scene]\n"
+            "                       [--close-at SECONDS]\n"
             "                       [--close-at SECONDS]\n"
             "  --at SECONDS    write DIR/frame-SSS.sss.png of the frame at that show time\n"
             "  --out DIR       where PNG files go (default: the current directory)\n"
@@ -40,6 +42,8 @@ void Usage()
             "                  (frames must not change)\n"
             "  --all-lights    let the lit mesh programs take the lights that add nothing\n"
             "                  too (frames must not change)\n"
+            "  --always-blend  blend what is drawn with alpha 1 too (frames must not\n"
+            "                  change)\n"
             "  --scene         with --at, also write DIR/scene-SSS.sss.png, the 512x256\n"
             "                  off-screen image the text art is made from\n"
             "  --close-at SECONDS  at that show time, post the event a window close\n"
@@ -90,6 +94,8 @@ int main(int argc, char **argv)
             request.cell_pass = false;
         else if (arg == "--all-lights")
             request.skip_unlit_lights = false;
+        else if (arg == "--always-blend")
+            request.unblended_opaque = false;
         else if (arg == "--scene")
             request.scene = true;
         else
@@ -117,6 +123,7 @@ int main(int argc, char **argv)
     ruk::GpuEasyMeshData::SetCulling(request.culling);
     orvanis::Orvanis::SetGlyphCellPass(request.cell_pass);
     ruk::DefaultShaderData::SetSkipUnlitLights(request.skip_unlit_lights);
+    orvanis::Orvanis::SetUnblendedOpaque(request.unblended_opaque);
 
     ruk::Application app(1280, 720);
     auto *demo = new orvanis::Orvanis;
