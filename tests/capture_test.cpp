@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -202,99 +203,63 @@ TEST(Capture, FramesRenderedAloneMatchAFullRun)
     EXPECT_EQ(DifferingPixels(every_frame, alone[0]), 0);
 }
 
-namespace
-{
-
-struct ComparedRun
-{
-    std::vector<std::vector<uint8_t>> files; // the PNG files, byte for byte
-    long long submitted = 0, culled = 0;
-};
-
-std::vector<uint8_t> ReadFile(std::string const &path)
-{
-    std::vector<uint8_t> bytes;
-    if (FILE *f = fopen(path.c_str(), "rb"))
-    {
-        int c;
-        while ((c = fgetc(f)) != EOF)
-            bytes.push_back((uint8_t)c);
-        fclose(f);
-    }
-    return bytes;
-}
-
-// The window frames and the off-screen images at these times, and the mesh
-// draws the capture reported for them.
-ComparedRun CaptureToCompare(std::vector<float> const &times, std::vector<std::string> flags)
-{
-    ComparedRun run;
-    flags.push_back("--scene");
-    CaptureRun capture(times, flags);
-    std::string const &output = capture.result.output;
-    for (float t : times)
-        for (char const *kind : { "frame", "scene" })
-        {
-            run.files.push_back(ReadFile(capture.File(kind, t)));
-            EXPECT_FALSE(run.files.back().empty()) << kind << " " << t;
-        }
-    for (size_t at = output.find("mesh draws submitted"); at != std::string::npos;
-         at = output.find("mesh draws submitted", at + 1))
-    {
-        size_t line = output.rfind(':', at);
-        long long submitted = 0, culled = 0;
-        EXPECT_EQ(sscanf(output.c_str() + line + 1, "%lld mesh draws submitted, %lld culled",
-                         &submitted, &culled),
-                  2);
-        run.submitted += submitted;
-        run.culled += culled;
-    }
-    return run;
-}
-
-} // namespace
-
 // Every way the show is made faster must leave every byte as it is, of the
 // window and of the off-screen image the text art samples: culling the
 // meshes out of view, the glyph pass's per-cell step, the lit programs'
-// early end of their light loop, drawing what is opaque without blending;
-// each alone and all together.
+// early end of their light loop, drawing what is opaque without blending.
+// The capture tool draws each frame again with each of them off, alone and
+// all together, and compares the bytes itself.
 TEST(Capture, ReorganisationsChangeNoPixel)
 {
     // Every phase: the growing grid of the intro, the bounce, the sphere
     // grid early and late, one cog, the cog field, the torus wall early and
     // late, the last cog.
     std::vector<float> const times = { 5.0f, 20.0f, 30.0f, 38.0f, 45.0f, 52.0f, 60.0f, 68.0f, 75.0f };
-    ComparedRun fast = CaptureToCompare(times, {});
-    struct Case
+    CaptureRun run(times, { "--compare" });
+    std::string const &output = run.result.output;
+    EXPECT_EQ(output.find("differs"), std::string::npos) << output;
+
+    char const *const variants[] = { "without culling", "without the cell pass", "with every light",
+                                     "blending everything", "with none of them" };
+    std::map<std::string, std::pair<long long, long long>> draws; // submitted, culled
+    int same = 0;
+    for (size_t at = output.find("frame "); at != std::string::npos; at = output.find("frame ", at + 1))
     {
-        char const *name;
-        std::vector<std::string> flags;
-    };
-    Case const cases[] = {
-        { "without culling", { "--no-culling" } },
-        { "without the cell pass", { "--no-cell-pass" } },
-        { "with every light", { "--all-lights" } },
-        { "blending everything", { "--always-blend" } },
-        { "with none of them", { "--no-culling", "--no-cell-pass", "--all-lights", "--always-blend" } },
-    };
-    for (Case const &c : cases)
-    {
-        ComparedRun plain = CaptureToCompare(times, c.flags);
-        ASSERT_EQ(fast.files.size(), plain.files.size()) << c.name;
-        for (size_t i = 0; i < fast.files.size(); ++i)
-            EXPECT_TRUE(fast.files[i] == plain.files[i])
-                << c.name << ": " << (i % 2 ? "scene" : "frame") << " at t = " << times[i / 2];
-        if (c.flags[0] == "--no-culling")
+        int frame = 0;
+        long long submitted = 0, culled = 0;
+        char rest[256] = {};
+        if (sscanf(output.c_str() + at, "frame %d: %lld mesh draws submitted, %lld culled", &frame,
+                   &submitted, &culled)
+            == 3)
         {
-            // 0 + 1 + 900 + 900 + 1 + 121 + 1024 + 1024 + 1 draws in all;
-            // most are out of view.
-            EXPECT_EQ(plain.submitted, 3972) << c.name;
-            EXPECT_EQ(plain.culled, 0) << c.name;
+            draws["as drawn"].first += submitted;
+            draws["as drawn"].second += culled;
+            continue;
+        }
+        if (sscanf(output.c_str() + at, "frame %d %255[^:]: the same bytes; %lld mesh draws submitted, %lld culled",
+                   &frame, rest, &submitted, &culled)
+            != 4)
+            continue;
+        ++same;
+        draws[rest].first += submitted;
+        draws[rest].second += culled;
+    }
+    EXPECT_EQ(same, (int)(times.size() * (sizeof(variants) / sizeof(variants[0])))) << output;
+
+    // 0 + 1 + 900 + 900 + 1 + 121 + 1024 + 1024 + 1 draws in all; most are
+    // out of view, and drawn only without culling.
+    for (char const *v : variants)
+    {
+        bool const culls = std::string(v) != "without culling" && std::string(v) != "with none of them";
+        EXPECT_EQ(draws[v].first + draws[v].second, 3972) << v;
+        EXPECT_EQ(draws[v].second == 0, !culls) << v;
+        if (culls)
+        {
+            EXPECT_EQ(draws[v], draws["as drawn"]) << v;
         }
     }
-    EXPECT_EQ(fast.submitted + fast.culled, 3972);
-    EXPECT_GT(fast.culled, 3972 / 2);
+    EXPECT_EQ(draws["as drawn"].first + draws["as drawn"].second, 3972);
+    EXPECT_GT(draws["as drawn"].second, 3972 / 2);
 }
 
 namespace

@@ -57,9 +57,14 @@ public:
     // would give the same bytes at a cost; off: blending as the render
     // state has it (for comparing captures).
     static void SetUnblendedOpaque(bool on) { s_unblended_opaque = on; }
+    // Draws the frame of the last draw tick again, with the same noise (for
+    // comparing the switches above on one frame); main thread, after that
+    // draw tick and before the next game tick. Nothing before the first.
+    void RedrawFrame();
 
 private:
     void SetUpGpu();
+    void DrawFrame();
     void DrawQuad(ruk::ShaderAttrib position);
     void DrawWater();
     void DrawMeshes();
@@ -92,6 +97,7 @@ private:
     static bool s_glyph_cell_pass;
     static bool s_unblended_opaque;
     bool m_meshes_opaque = false; // every mesh vertex has alpha 1
+    ruk::vec3 m_frame_noise;      // the glyph pass noise of the frame drawn last
 
     ruk::Camera *m_flat_camera;
     ruk::Camera *m_camera;

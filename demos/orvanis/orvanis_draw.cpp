@@ -106,13 +106,24 @@ void Orvanis::DrawTick(float seconds)
     if (!m_gpu_ready)
         SetUpGpu();
 
-    if (!RendersFrame(++m_frame))
-    {
-        for (int i = 0; i < 3; ++i)
-            ruk::rand();
-        return;
-    }
+    // The glyph pass's noise, taken in every frame, rendered or not.
+    float r1 = (float)ruk::rand();
+    float r2 = (float)ruk::rand();
+    float r3 = (float)ruk::rand();
+    m_frame_noise = vec3(r3, r2, r1) * 0.00003051851f;
 
+    if (RendersFrame(++m_frame))
+        DrawFrame();
+}
+
+void Orvanis::RedrawFrame()
+{
+    if (m_gpu_ready)
+        DrawFrame();
+}
+
+void Orvanis::DrawFrame()
+{
     m_framebuffer->Bind();
     {
         RenderContext rc;
@@ -180,10 +191,7 @@ void Orvanis::DrawScroll()
 
 void Orvanis::DrawGlyphs()
 {
-    float r1 = (float)ruk::rand();
-    float r2 = (float)ruk::rand();
-    float r3 = (float)ruk::rand();
-    vec3 const random = vec3(r3, r2, r1) * 0.00003051851f;
+    vec3 const random = m_frame_noise;
     if (s_glyph_cell_pass)
         DrawGlyphCells(random);
 

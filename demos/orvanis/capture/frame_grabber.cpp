@@ -13,6 +13,7 @@
 #include "gpu/drivertime.h"
 #include "gpu/framebuffer.h"
 #include "gpu/meshdata.h"
+#include "gpu/shaderdata.h"
 #include "image/png_writer.h"
 #include "orvanis.h"
 #include "platform/cputime.h"
@@ -129,10 +130,7 @@ void FrameGrabber::DrawTick(float seconds)
     bool wanted = std::any_of(m_request.times.begin(), m_request.times.end(),
                               [&](float t) { return FrameAt(t, m_step) == m_frame; });
     if (wanted || m_video)
-    {
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, m_width, m_height, GL_RGB, GL_UNSIGNED_BYTE, m_pixels.data());
-    }
+        ReadWindow(m_pixels);
     if (wanted)
     {
         WritePngAt(time);
@@ -142,6 +140,8 @@ void FrameGrabber::DrawTick(float seconds)
         ruk::Log::Info("frame %d: %lld mesh draws submitted, %lld culled\n", m_frame,
                        counters.submitted - m_grab_submitted, counters.culled - m_grab_culled);
     }
+    if (m_request.compare && (wanted || m_request.times.empty()))
+        CompareReorganisations();
     {
         ruk::GpuEasyMeshData::Counters const &counters = ruk::GpuEasyMeshData::GetCounters();
         m_grab_submitted = counters.submitted;
@@ -171,27 +171,97 @@ void FrameGrabber::WritePngAt(float time)
         s_failed = true;
 }
 
-void FrameGrabber::WriteSceneAt(float time)
+void FrameGrabber::ReadWindow(std::vector<unsigned char> &pixels) const
+{
+    pixels.resize((size_t)m_width * (size_t)m_height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_width, m_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+}
+
+bool FrameGrabber::ReadScene(std::vector<unsigned char> &pixels) const
 {
     ruk::Framebuffer const *scene = m_demo ? m_demo->SceneImage() : nullptr;
     if (!scene)
+        return false;
+    ruk::ivec2 const size = scene->GetSize();
+    pixels.resize((size_t)size.x * (size_t)size.y * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, scene->GetTexture());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+void FrameGrabber::WriteSceneAt(float time)
+{
+    std::vector<unsigned char> pixels;
+    if (!ReadScene(pixels))
     {
         ruk::Log::Error("no off-screen image to write at %.3f\n", time);
         s_failed = true;
         return;
     }
-    ruk::ivec2 const size = scene->GetSize();
-    std::vector<unsigned char> pixels((size_t)size.x * (size_t)size.y * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, scene->GetTexture());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    ruk::ivec2 const size = m_demo->SceneImage()->GetSize();
     char path[4096];
     snprintf(path, sizeof(path), "%s/scene-%07.3f.png", m_request.out_dir.c_str(), time);
     if (ruk::WritePng(path, size.x, size.y, pixels.data(), true))
         ruk::Log::Info("wrote %s\n", path);
     else
         s_failed = true;
+}
+
+void FrameGrabber::ApplySwitches(bool culling, bool cell_pass, bool skip_unlit_lights,
+                                 bool unblended_opaque) const
+{
+    ruk::GpuEasyMeshData::SetCulling(culling);
+    Orvanis::SetGlyphCellPass(cell_pass);
+    ruk::DefaultShaderData::SetSkipUnlitLights(skip_unlit_lights);
+    Orvanis::SetUnblendedOpaque(unblended_opaque);
+}
+
+// The frame as drawn, then drawn again with each way of making it faster
+// turned off, alone and all together: the window and the off-screen image
+// must keep every byte.
+void FrameGrabber::CompareReorganisations()
+{
+    struct Variant
+    {
+        char const *name;
+        bool culling, cell_pass, skip_unlit_lights, unblended_opaque;
+    };
+    static Variant const variants[] = {
+        { "without culling", false, true, true, true },
+        { "without the cell pass", true, false, true, true },
+        { "with every light", true, true, false, true },
+        { "blending everything", true, true, true, false },
+        { "with none of them", false, false, false, false },
+    };
+    std::vector<unsigned char> window, scene, other_window, other_scene;
+    ReadWindow(window);
+    if (!ReadScene(scene))
+        return;
+    for (Variant const &v : variants)
+    {
+        ApplySwitches(v.culling, v.cell_pass, v.skip_unlit_lights, v.unblended_opaque);
+        ruk::GpuEasyMeshData::Counters const before = ruk::GpuEasyMeshData::GetCounters();
+        m_demo->RedrawFrame();
+        ruk::GpuEasyMeshData::Counters const after = ruk::GpuEasyMeshData::GetCounters();
+        ReadWindow(other_window);
+        ReadScene(other_scene);
+        bool const same_window = other_window == window, same_scene = other_scene == scene;
+        if (same_window && same_scene)
+            ruk::Log::Info("frame %d %s: the same bytes; %lld mesh draws submitted, %lld culled\n",
+                           m_frame, v.name, after.submitted - before.submitted,
+                           after.culled - before.culled);
+        else
+        {
+            ruk::Log::Error("frame %d %s: the %s differs\n", m_frame, v.name,
+                            same_window ? "off-screen image" : "window");
+            s_failed = true;
+        }
+    }
+    ApplySwitches(m_request.culling, m_request.cell_pass, m_request.skip_unlit_lights,
+                  m_request.unblended_opaque);
 }
 
 void FrameGrabber::RecordStats(float time, double frame_ms)

@@ -27,6 +27,7 @@ struct CaptureRequest
     bool cell_pass = true;      // false: the glyph pass works per pixel only
     bool skip_unlit_lights = true; // false: lit programs take every light slot
     bool unblended_opaque = true;  // false: blend what has alpha 1 too
+    bool compare = false;       // redraw every rendered frame with each of the above off
     bool scene = false;         // also write the off-screen image as DIR/scene-SSS.sss.png
     double start_seconds = 0.0; // steady clock at the start of main (for --stats)
 };
@@ -46,7 +47,7 @@ public:
     void DrawTick(float seconds) override;
 
     // Where --scene images come from; the demo outlives the last grab.
-    void SetDemo(Orvanis const *demo) { m_demo = demo; }
+    void SetDemo(Orvanis *demo) { m_demo = demo; }
 
     // Whether any grabber failed to write what was asked (read after the run).
     static bool Failed() { return s_failed; }
@@ -64,6 +65,11 @@ public:
 private:
     void WritePngAt(float time);
     void WriteSceneAt(float time);
+    bool ReadScene(std::vector<unsigned char> &pixels) const;
+    void ReadWindow(std::vector<unsigned char> &pixels) const;
+    void CompareReorganisations();
+    void ApplySwitches(bool culling, bool cell_pass, bool skip_unlit_lights,
+                       bool unblended_opaque) const;
     void RecordStats(float time, double frame_ms);
     void PrintStats();
 
@@ -76,7 +82,7 @@ private:
     static bool s_failed;
     std::vector<unsigned char> m_pixels;
     std::unique_ptr<VideoWriter> m_video;
-    Orvanis const *m_demo = nullptr;
+    Orvanis *m_demo = nullptr;
     // The grab after the demo's first drawn frame, and when that frame
     // was presented (0 until known).
     int m_first_drawn = 0;

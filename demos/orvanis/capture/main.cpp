@@ -24,9 +24,7 @@ void Usage()
             "usage: orvanis-capture [--at SECONDS]... [--out DIR] [--until SECONDS]\n"
             "                       [--video FILE.mp4] [--stats] [--no-meshes] [--no-scroll]\n"
             "                       [--no-culling] [--no-cell-pass] [--all-lights] [--always-blend]\n"
-            "                       [--scene]\n"
-            "                       [--close-at SECONDS]\n"
-            "                       [--close-at SECONDS]\n"
+            "                       [--compare] [--scene] [--close-at SECONDS]\n"
             "  --at SECONDS    write DIR/frame-SSS.sss.png of the frame at that show time\n"
             "  --out DIR       where PNG files go (default: the current directory)\n"
             "  --until SECONDS run the show up to that time (default: the last --at)\n"
@@ -44,6 +42,10 @@ void Usage()
             "                  too (frames must not change)\n"
             "  --always-blend  blend what is drawn with alpha 1 too (frames must not\n"
             "                  change)\n"
+            "  --compare       draw every rendered frame (those of --at, or all) again\n"
+            "                  with each of the four above, alone and together, and\n"
+            "                  fail unless the window and the off-screen image keep\n"
+            "                  every byte\n"
             "  --scene         with --at, also write DIR/scene-SSS.sss.png, the 512x256\n"
             "                  off-screen image the text art is made from\n"
             "  --close-at SECONDS  at that show time, post the event a window close\n"
@@ -96,6 +98,8 @@ int main(int argc, char **argv)
             request.skip_unlit_lights = false;
         else if (arg == "--always-blend")
             request.unblended_opaque = false;
+        else if (arg == "--compare")
+            request.compare = true;
         else if (arg == "--scene")
             request.scene = true;
         else
