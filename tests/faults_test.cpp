@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "gpu/shader.h"
@@ -24,11 +26,24 @@
 using ruk_test::ProcessOptions;
 using ruk_test::ProcessResult;
 using ruk_test::RunProcess;
+using ruk_test::RunProcesses;
 
 namespace
 {
 
-std::string const fault_tree = RUK_FAULT_TREE;
+// The relocated program of each lane and the tree it reads: the lanes let
+// that many faults run at once.
+int const lanes = RUK_FAULT_LANES;
+
+std::string FaultTree(int lane)
+{
+    return RUK_FAULT_TREE + std::to_string(lane) + "/";
+}
+
+std::string FaultTreeBinary(int lane)
+{
+    return RUK_FAULT_TREE_BINARY + std::to_string(lane);
+}
 
 std::string DemoDir()
 {
@@ -62,8 +77,9 @@ char const *const data_files[] = { "data/glyphs.png", "data/scrolltext.png",
                                    "data/quenfra-melis.ogg", "lua/init.lua" };
 
 // The tree the relocated program reads: the demo's own files, intact.
-void ResetFaultTree()
+void ResetFaultTree(int lane)
 {
+    std::string const fault_tree = FaultTree(lane);
     ASSERT_EQ(Shell("rm -rf '" + fault_tree + "'"), 0);
     ASSERT_EQ(Shell("mkdir -p '" + fault_tree + "demo/data' '" + fault_tree + "demo/lua' '"
                     + fault_tree + "build/demo' '" + fault_tree + "src'"),
@@ -80,22 +96,32 @@ std::string RandomBytes(size_t count)
     return bytes;
 }
 
-// Runs program under close_window: the close request (or the signal, when
-// one is given) goes out delay seconds after the window appears.
-ProcessResult RunClosed(std::string const &program, double delay, std::vector<std::string> env = {},
-                        int signal_number = 0)
+ProcessOptions ClosedOptions(std::vector<std::string> env = {})
 {
     ProcessOptions options;
     options.set_env = env;
     options.set_env.push_back("SDL_AUDIODRIVER=dummy");
     options.timeout_seconds = 180;
+    return options;
+}
+
+// The command that runs program under close_window: the close request (or
+// the signal, when one is given) goes out delay seconds after the window
+// appears.
+std::vector<std::string> ClosedCommand(std::string const &program, double delay, int signal_number = 0)
+{
     char seconds[32];
     snprintf(seconds, sizeof(seconds), "%g", delay);
     if (signal_number)
-        return RunProcess({ RUK_CLOSE_WINDOW_BINARY, "--delay", seconds, "--signal",
-                            std::to_string(signal_number), program },
-                          options);
-    return RunProcess({ RUK_CLOSE_WINDOW_BINARY, "--delay", seconds, program }, options);
+        return { RUK_CLOSE_WINDOW_BINARY, "--delay", seconds, "--signal", std::to_string(signal_number),
+                 program };
+    return { RUK_CLOSE_WINDOW_BINARY, "--delay", seconds, program };
+}
+
+ProcessResult RunClosed(std::string const &program, double delay, std::vector<std::string> env = {},
+                        int signal_number = 0)
+{
+    return RunProcess(ClosedCommand(program, delay, signal_number), ClosedOptions(env));
 }
 
 // The show ran until the close request (or the signal) and then shut down
@@ -166,9 +192,9 @@ struct FileFault
     int signal_number = 0;
 };
 
-void Break(FileFault const &fault)
+void Break(FileFault const &fault, int lane)
 {
-    std::string path = fault_tree + "demo/" + fault.file;
+    std::string path = FaultTree(lane) + "demo/" + fault.file;
     std::string intact = ReadFile(path);
     switch (fault.damage)
     {
@@ -248,13 +274,31 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
         // Refused: Lua would run it with hooks off, at exit.
         { "lua/init.lua", Damage::LuaFinalizer, "ERROR: ", "init.lua:1: finalizers (__gc) are not available to scripts", 2 },
     };
-    for (FileFault const &fault : faults)
+    // Each lane takes the next fault as soon as its last run has ended.
+    size_t const count = sizeof(faults) / sizeof(faults[0]);
+    std::vector<ProcessResult> results(count);
+    std::atomic<size_t> next{ 0 };
+    std::vector<std::thread> workers;
+    for (int lane = 0; lane < lanes; ++lane)
+        workers.emplace_back([&, lane] {
+            for (size_t i = next++; i < count; i = next++)
+            {
+                ResetFaultTree(lane);
+                Break(faults[i], lane);
+                results[i] = RunProcess(
+                    ClosedCommand(FaultTreeBinary(lane), faults[i].seconds, faults[i].signal_number),
+                    ClosedOptions());
+            }
+        });
+    for (std::thread &worker : workers)
+        worker.join();
+
+    for (size_t i = 0; i < count; ++i)
     {
+        FileFault const &fault = faults[i];
+        ProcessResult const &result = results[i];
         SCOPED_TRACE(std::string(fault.file) + ", damage " + std::to_string((int)fault.damage) + ", signal "
                      + std::to_string(fault.signal_number));
-        ResetFaultTree();
-        Break(fault);
-        ProcessResult result = RunClosed(RUK_FAULT_TREE_BINARY, fault.seconds, {}, fault.signal_number);
         ExpectClosedCleanly(result, fault.signal_number);
         std::vector<std::string> errors = OtherErrors(result.output, "");
         if (!*fault.error)
@@ -278,14 +322,23 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
         }
     }
 
-    // The program writes none of its files: with the tree intact again, a
+    // The program writes none of its files: with the trees intact again, a
     // run gives no error at all, and the demo's own files are unchanged.
-    ResetFaultTree();
-    ProcessResult clean = RunClosed(RUK_FAULT_TREE_BINARY, 1);
-    ExpectClosedCleanly(clean);
-    EXPECT_EQ(Joined(OtherErrors(clean.output, "")), "") << clean.output;
-    for (char const *name : data_files)
-        EXPECT_EQ(ReadFile(fault_tree + "demo/" + name), ReadFile(DemoDir() + name)) << name;
+    std::vector<std::vector<std::string>> commands;
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        ResetFaultTree(lane);
+        commands.push_back(ClosedCommand(FaultTreeBinary(lane), 1));
+    }
+    std::vector<ProcessResult> clean = RunProcesses(commands, ClosedOptions());
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        SCOPED_TRACE("lane " + std::to_string(lane));
+        ExpectClosedCleanly(clean[lane]);
+        EXPECT_EQ(Joined(OtherErrors(clean[lane].output, "")), "") << clean[lane].output;
+        for (char const *name : data_files)
+            EXPECT_EQ(ReadFile(FaultTree(lane) + "demo/" + name), ReadFile(DemoDir() + name)) << name;
+    }
 }
 
 // SDL's audio forced to a driver that does not exist: the window opens, the
@@ -383,24 +436,33 @@ TEST(Faults, Glsl120DriverDrawsTheSameFrames)
 // phases of the real program, on its real clock.
 TEST(Faults, CloseRequestEarlyInTheShowEndsTheProgram)
 {
-    for (double delay : { 0.0, 0.5, 4.0, 14.0 })
+    // The four runs at once: each waits mostly for its own clock.
+    double const delays[] = { 0.0, 0.5, 4.0, 14.0 };
+    std::vector<std::vector<std::string>> commands;
+    for (double delay : delays)
+        commands.push_back(ClosedCommand(RUK_ORVANIS_BINARY, delay));
+    std::vector<ProcessResult> results = RunProcesses(commands, ClosedOptions());
+    for (size_t i = 0; i < results.size(); ++i)
     {
-        SCOPED_TRACE("close after " + std::to_string(delay) + " s");
-        ProcessResult result = RunClosed(RUK_ORVANIS_BINARY, delay);
-        ExpectClosedCleanly(result);
-        EXPECT_EQ(Joined(OtherErrors(result.output, "")), "") << result.output;
+        SCOPED_TRACE("close after " + std::to_string(delays[i]) + " s");
+        ExpectClosedCleanly(results[i]);
+        EXPECT_EQ(Joined(OtherErrors(results[i].output, "")), "") << results[i].output;
     }
 }
 
 // A closed terminal, Ctrl-C and kill end the show as the close request does.
 TEST(Faults, HangUpInterruptAndTerminateEndTheShow)
 {
-    for (int signal_number : { SIGHUP, SIGINT, SIGTERM })
+    int const signals[] = { SIGHUP, SIGINT, SIGTERM };
+    std::vector<std::vector<std::string>> commands;
+    for (int signal_number : signals)
+        commands.push_back(ClosedCommand(RUK_ORVANIS_BINARY, 1, signal_number));
+    std::vector<ProcessResult> results = RunProcesses(commands, ClosedOptions());
+    for (size_t i = 0; i < results.size(); ++i)
     {
-        SCOPED_TRACE("signal " + std::to_string(signal_number));
-        ProcessResult result = RunClosed(RUK_ORVANIS_BINARY, 1, {}, signal_number);
-        ExpectClosedCleanly(result, signal_number);
-        EXPECT_EQ(Joined(OtherErrors(result.output, "")), "") << result.output;
+        SCOPED_TRACE("signal " + std::to_string(signals[i]));
+        ExpectClosedCleanly(results[i], signals[i]);
+        EXPECT_EQ(Joined(OtherErrors(results[i].output, "")), "") << results[i].output;
     }
 }
 
@@ -420,21 +482,29 @@ TEST(Faults, CloseRequestInEveryPhaseEndsTheShow)
         { "sphere grid", 33.0f },  { "one cog", 45.0f },  { "cog field", 52.0f },
         { "torus wall", 63.0f },   { "last cog", 110.0f }, { "after the show", 152.0f },
     };
+    // All at once: each run waits for nothing but its own frames.
+    std::vector<std::vector<std::string>> commands;
+    std::vector<std::string> dirs;
     for (Phase const &phase : phases)
     {
-        SCOPED_TRACE(phase.name);
-        ProcessOptions options;
-        options.timeout_seconds = 240;
         char at[32];
         snprintf(at, sizeof(at), "%g", phase.seconds);
         char dir[] = "/tmp/orvanis-faults-XXXXXX";
         ASSERT_TRUE(mkdtemp(dir));
+        dirs.push_back(dir);
         // Rendering only the frame at the request keeps the run short.
-        ProcessResult result =
-            RunProcess({ RUK_CAPTURE_BINARY, "--out", dir, "--close-at", at, "--at", at }, options);
-        Shell(std::string("rm -rf ") + dir);
-        std::string const &log = result.output;
-        EXPECT_EQ(result.exit_status, 0) << log;
+        commands.push_back({ RUK_CAPTURE_BINARY, "--out", dir, "--close-at", at, "--at", at });
+    }
+    ProcessOptions options;
+    options.timeout_seconds = 240;
+    std::vector<ProcessResult> results = RunProcesses(commands, options);
+    for (std::string const &dir : dirs)
+        Shell("rm -rf " + dir);
+    for (size_t i = 0; i < results.size(); ++i)
+    {
+        SCOPED_TRACE(phases[i].name);
+        std::string const &log = results[i].output;
+        EXPECT_EQ(results[i].exit_status, 0) << log;
         EXPECT_TRUE(Has(log, "INFO: close request at ")) << log;
         EXPECT_TRUE(Has(log, " frames required to quit\n")) << log;
         EXPECT_EQ(Joined(OtherErrors(log, "")), "") << log;

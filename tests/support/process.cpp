@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ruk_test
@@ -15,8 +16,10 @@ namespace ruk_test
 ProcessResult RunProcess(std::vector<std::string> const &argv, ProcessOptions const &options)
 {
     ProcessResult result;
+    // Close-on-exec, so that a child started by another thread at the same
+    // time does not hold this pipe open (dup2 gives the child its copy).
     int pipe_fds[2];
-    if (pipe(pipe_fds) != 0)
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0)
         return result;
 
     pid_t pid = fork();
@@ -69,6 +72,18 @@ ProcessResult RunProcess(std::vector<std::string> const &argv, ProcessOptions co
     if (!result.timed_out && WIFEXITED(status))
         result.exit_status = WEXITSTATUS(status);
     return result;
+}
+
+std::vector<ProcessResult> RunProcesses(std::vector<std::vector<std::string>> const &argvs,
+                                        ProcessOptions const &options)
+{
+    std::vector<ProcessResult> results(argvs.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < argvs.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = RunProcess(argvs[i], options); });
+    for (std::thread &t : threads)
+        t.join();
+    return results;
 }
 
 } // namespace ruk_test

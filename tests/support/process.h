@@ -24,4 +24,9 @@ struct ProcessOptions
 // Runs a program as a child process and collects what it printed.
 ProcessResult RunProcess(std::vector<std::string> const &argv, ProcessOptions const &options = {});
 
+// Runs the programs at the same time, each as RunProcess would, and waits
+// for all of them; the results are in the order of argvs.
+std::vector<ProcessResult> RunProcesses(std::vector<std::vector<std::string>> const &argvs,
+                                        ProcessOptions const &options = {});
+
 } // namespace ruk_test
