@@ -165,6 +165,19 @@ int Transitions(Picture const &picture)
     return n;
 }
 
+std::vector<uint8_t> ReadFile(std::string const &path)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE *f = fopen(path.c_str(), "rb"))
+    {
+        int c;
+        while ((c = fgetc(f)) != EOF)
+            bytes.push_back((uint8_t)c);
+        fclose(f);
+    }
+    return bytes;
+}
+
 } // namespace
 
 TEST(Capture, EveryCellIsTextArtInTwoPaletteColours)
