@@ -5,6 +5,7 @@
 
 #include "luabounds.h"
 #include "luascript.h"
+#include "platform/frame_loop.h"
 #include "platform/memory.h"
 #include "sdlapp.h"
 #include "ticker.h"
@@ -49,14 +50,17 @@ Application::~Application()
 
 void Application::Run()
 {
-    while (!Ticker::IsFinished())
-    {
+    // Tested before every frame: no frame is drawn once no entity is left.
+    RunFrames([] {
+        if (Ticker::IsFinished())
+            return false;
         Ticker::DrawFrame();
         SDL_GL_SwapBuffers();
         last_present = std::chrono::duration<double>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
-    }
+        return true;
+    });
 }
 
 double Application::LastPresentSeconds()

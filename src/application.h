@@ -29,6 +29,8 @@ public:
     Application &operator=(Application const &) = delete;
 
     // Alternates one draw frame with one buffer swap while entities live.
+    // In a browser the frames are driven by the page and Run does not
+    // return (platform/frame_loop.h).
     void Run();
 
     // When the last buffer swap returned, in seconds of

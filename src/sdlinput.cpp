@@ -5,6 +5,7 @@
 
 #include "gpu/video.h"
 #include "input.h"
+#include "platform/key_state.h"
 #include "stick.h"
 #include "ticker.h"
 
@@ -22,6 +23,8 @@ struct KeyRange
 {
     int first, last;
 };
+
+static_assert(Input::KeyCount == KeyCodeCount, "one key entry per SDL 1.2 key code");
 
 KeyRange const key_ranges[] = {
     { 0, 0 },     { 8, 9 },     { 12, 13 },   { 19, 19 },   { 27, 27 },   { 32, 36 },
@@ -136,9 +139,7 @@ void SdlInput::DrawTick(float seconds)
         }
     }
 
-    int count = 0;
-    uint8_t const *keys = SDL_GetKeyState(&count);
-    if (keys && count >= Input::KeyCount)
+    if (uint8_t const *keys = KeysBySdl12Code())
         CopyKeyState(keys);
 }
 

@@ -6,9 +6,8 @@
 
 #include "entity.h"
 #include "platform/cputime.h"
-#include "platform/queue.h"
+#include "platform/game_ticks.h"
 #include "platform/rand.h"
-#include "platform/thread.h"
 #include "platform/timer.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
@@ -40,8 +39,7 @@ struct Ticker::Data
 {
     ~Data();
 
-    static int GameThread();
-    static int DiskThread();
+    static void TimedGameTick();
     static void GameTick();
     static void Poke();
     static void Collect();
@@ -84,17 +82,8 @@ struct Ticker::Data
     // are not paced (offline capture).
     float m_fixedstep = 0.0f;
 
-    Thread *m_gamethread = nullptr;
-    Thread *m_diskthread = nullptr;
-    Queue m_gametick; // main -> game: 1 runs a game tick, 0 ends the thread
-    Queue m_drawtick; // game -> main: 1 a game tick is done, 0 the thread ended
-    // game -> main: the game tick just released has reset the timer and
-    // added its delta to the bias, so the pacing wait can start from it.
-    Queue m_timed;
-    Queue m_diskjob;
-    // Game ticks released whose completion the main thread has not yet
-    // taken from the draw-tick queue (main thread only).
-    int m_pending = 0;
+    // The game thread (or, without threads, the inline runner).
+    GameTicks *m_gameticks = nullptr;
 
     // Set by RequestQuit, normally from a draw tick while the game thread
     // waits; atomic so that a call from elsewhere is still well defined.
@@ -110,18 +99,15 @@ Ticker::Data::~Data()
 {
     // A released game tick may still be deleting entities: let it finish
     // before looking at what it changes.
-    for (; m_pending > 0; --m_pending)
-        m_drawtick.Pop();
+    if (m_gameticks)
+        m_gameticks->Drain();
 
     int32_t count = m_nentities.load(std::memory_order_acquire);
     ASSERT(count == 0, "still %i entities in ticker\n", count);
     ASSERT(m_autocount == 0, "still %i autoreleased entities\n", m_autocount);
     Log::Debug("%i frames required to quit\n", m_frame.load() - m_quitframe.load());
 
-    m_gametick.Push(0);
-    m_diskjob.Push(0);
-    delete m_gamethread;
-    delete m_diskthread;
+    delete m_gameticks;
 }
 
 void Ticker::Register(Entity *entity)
@@ -177,33 +163,18 @@ int Ticker::Unref(Entity *entity)
 
 void Ticker::Setup(float fps)
 {
-    ASSERT(!data.m_gamethread);
+    ASSERT(!data.m_gameticks);
     data.m_fps = fps;
-    data.m_gamethread = new Thread(Data::GameThread);
+    data.m_gameticks = new GameTicks(Data::TimedGameTick);
     Data::HandOff();
-    data.m_gametick.Push(1);
-    ++data.m_pending;
-    data.m_timed.Pop();
-    data.m_diskthread = new Thread(Data::DiskThread);
+    data.m_gameticks->Release();
 }
 
-int Ticker::Data::GameThread()
+void Ticker::Data::TimedGameTick()
 {
-    while (data.m_gametick.Pop())
-    {
-        double const start = ThreadCpuSeconds();
-        GameTick();
-        data.m_gamecpu.store(ThreadCpuSeconds() - start, std::memory_order_relaxed);
-        data.m_drawtick.Push(1);
-    }
-    data.m_drawtick.Push(0);
-    return 0;
-}
-
-int Ticker::Data::DiskThread()
-{
-    data.m_diskjob.Pop();
-    return 0;
+    double const start = ThreadCpuSeconds();
+    GameTick();
+    data.m_gamecpu.store(ThreadCpuSeconds() - start, std::memory_order_relaxed);
 }
 
 void Ticker::Data::HandOff()
@@ -237,7 +208,7 @@ void Ticker::Data::GameTick()
         data.m_bias.store(0.0f, std::memory_order_relaxed);
     }
     data.m_deltatime.store(delta, std::memory_order_relaxed);
-    data.m_timed.Push(1);
+    data.m_gameticks->Timed();
 
     if (data.m_quitting.load(std::memory_order_relaxed) &&
         (frame - data.m_quitframe.load(std::memory_order_relaxed)) % data.m_quitdelay == 0)
@@ -367,11 +338,10 @@ void Ticker::Data::TickDraw(Entity *entity, float seconds)
 
 void Ticker::DrawFrame()
 {
-    ASSERT(data.m_gamethread);
+    ASSERT(data.m_gameticks);
 
     // Wait until the game thread has finished its tick.
-    data.m_drawtick.Pop();
-    --data.m_pending;
+    data.m_gameticks->Wait();
 
     float delta = data.m_deltatime.load(std::memory_order_relaxed);
     data.m_drawstart = ThreadCpuSeconds();
@@ -391,12 +361,10 @@ void Ticker::DrawFrame()
     // The game thread starts the next frame now, while this thread swaps
     // and waits for the deadline.
     Data::HandOff();
-    data.m_gametick.Push(1);
-    ++data.m_pending;
-    // Waiting for the game thread to start the tick keeps the wait measured
-    // from that start, not from the tick before, whose start the timer
-    // still holds until the game thread is scheduled.
-    data.m_timed.Pop();
+    // Release returns once the game tick has read the clock, so the wait
+    // below is measured from that start, not from the tick before, whose
+    // start the timer still holds until the game thread is scheduled.
+    data.m_gameticks->Release();
 
     if (data.m_fixedstep > 0.0f)
         return;
@@ -421,7 +389,7 @@ double Ticker::DrawStartCpuSeconds()
 
 void Ticker::UseFixedStep(float seconds)
 {
-    ASSERT(!data.m_gamethread);
+    ASSERT(!data.m_gameticks);
     data.m_fixedstep = seconds;
 }
 

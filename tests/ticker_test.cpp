@@ -503,13 +503,13 @@ TEST(Ticker, PokeBudgetStopsGrowingAtTheLargestInt)
 
 TEST(TickerDeathTest, StartsOnceAndBeforeTheFirstFrame)
 {
-    EXPECT_DEATH(Ticker::DrawFrame(), ruk_test::AssertLine(ticker_cpp, "data.m_gamethread"));
+    EXPECT_DEATH(Ticker::DrawFrame(), ruk_test::AssertLine(ticker_cpp, "data.m_gameticks"));
     EXPECT_DEATH(
         {
             Ticker::Setup(0);
             Ticker::Setup(0);
         },
-        ruk_test::AssertLine(ticker_cpp, "!data.m_gamethread"));
+        ruk_test::AssertLine(ticker_cpp, "!data.m_gameticks"));
 }
 
 TEST(TickerDeathTest, ShutdownChecksLeftoverEntities)

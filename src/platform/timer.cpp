@@ -1,8 +1,8 @@
 #include "platform/timer.h"
 
-#include <chrono>
-#include <thread>
 #include <time.h>
+
+#include "platform/pacing.h"
 
 namespace ruk
 {
@@ -50,9 +50,7 @@ int Timer::SleepMilliseconds(float remaining)
 
 void Timer::Wait(float seconds) const
 {
-    int milliseconds = SleepMilliseconds(seconds - Poll());
-    if (milliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    SleepForFrame(SleepMilliseconds(seconds - Poll()));
 }
 
 } // namespace ruk

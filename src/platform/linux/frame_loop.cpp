@@ -1,0 +1,12 @@
+#include "platform/frame_loop.h"
+
+namespace ruk
+{
+
+void RunFrames(bool (*frame)())
+{
+    while (frame())
+        ;
+}
+
+} // namespace ruk
