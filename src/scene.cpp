@@ -9,7 +9,9 @@
 #include "gpu/rendercontext.h"
 #include "gpu/shader.h"
 #include "gpu/vertexbuffer.h"
+#include "gpu/video.h"
 #include "light.h"
+#include "platform/gl_profile.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/matrix.h"
 #include "ticker.h"
@@ -50,9 +52,18 @@ char const tile_program[] =
     "uniform vec2 in_TexSize;\n"
     "in vec2 pass_TexCoord;\n"
     "\n"
+    "#if defined GL_ES\n"
+    "// No fixed-function alpha test: the scene's, done here.\n"
+    "uniform float in_AlphaMin;\n"
+    "#endif\n"
+    "\n"
     "void main()\n"
     "{\n"
     "    vec4 col = texture2D(in_Texture, pass_TexCoord);\n"
+    "#if defined GL_ES\n"
+    "    if (col.a < in_AlphaMin)\n"
+    "        discard;\n"
+    "#endif\n"
     "    gl_FragColor = col;\n"
     "}\n"
     "\n"
@@ -326,7 +337,7 @@ void Scene::RenderFrame()
 
 void Scene::RenderTiles()
 {
-    glEnable(GL_TEXTURE_2D);
+    FixedTexture2D(true);
     if (!m_data->tile_shader)
         m_data->tile_shader = Shader::Create(tile_program);
     Shader *shader = m_data->tile_shader;
@@ -344,6 +355,10 @@ void Scene::RenderTiles()
     shader->SetUniform(shader->GetUniformLocation("model_matrix"), mat4(1.0f));
     shader->SetUniform(shader->GetUniformLocation("in_Texture"), 0);
     ShaderUniform uni_texsize = shader->GetUniformLocation("in_TexSize");
+    // Read by the program only where OpenGL has no alpha test of its own.
+    bool alpha_test = Video::GetAlphaFunc() == AlphaFunc::GreaterOrEqual;
+    shader->SetUniform(shader->GetUniformLocation("in_AlphaMin"),
+                       alpha_test ? Video::GetAlphaValue() : -1.0f);
 
     // One draw call per run of tiles from the same tile set.
     for (int s = 0, e; s < tiles.Count(); s = e)
@@ -381,7 +396,7 @@ void Scene::RenderTiles()
 
     tiles.Clear();
     glUseProgram(0);
-    glDisable(GL_TEXTURE_2D);
+    FixedTexture2D(false);
 }
 
 void Scene::RenderLines()

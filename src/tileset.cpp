@@ -7,6 +7,7 @@
 #include "dict.h"
 #include "gpu/deferred_release.h"
 #include "image/image.h"
+#include "platform/gl_profile.h"
 #include "ruk/base/array.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
@@ -28,24 +29,9 @@ struct Texture
     int bytes;
 };
 
-// How each PixelFormat code reaches OpenGL.
-struct Upload
-{
-    GLenum internal_format, transfer_format, type;
-    int bytes;
-} const uploads[] = {
-    { 0, 0, 0, 0 },
-    { GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE, 3 },
-    { GL_RGBA8, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, 4 },
-    { GL_RGBA8, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, 4 },
-    { GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4 },
-    { GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1 },
-};
-
 Texture *CreateTexture(int width, int height, int format)
 {
-    int code = format < 0 ? 0 : format > 5 ? 5 : format;
-    Upload const &u = uploads[code];
+    PixelUpload const u = PixelUploadOf(format);
     Texture *t = new Texture{ width, height, format, 0, u.internal_format, u.transfer_format,
                               u.type, u.bytes };
     glGenTextures(1, &t->name);
@@ -233,7 +219,7 @@ void TileSet::Bind()
 {
     if (!IsReady())
         return;
-    glEnable(GL_TEXTURE_2D);
+    FixedTexture2D(true);
     glBindTexture(GL_TEXTURE_2D, m_data->texture->name);
 }
 

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "gpu/video.h"
+#include "platform/gl_profile.h"
 #include "ruk/base/assert.h"
 
 namespace ruk
@@ -103,7 +104,7 @@ Framebuffer::Framebuffer(ivec2 size, FramebufferFormat format) : m_data(new Data
 
     glGenRenderbuffers(1, &m_data->depth);
     glBindRenderbuffer(GL_RENDERBUFFER, m_data->depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, size.x, size.y);
+    glRenderbufferStorage(GL_RENDERBUFFER, DepthRenderbufferFormat(), size.x, size.y);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                               m_data->depth);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gpu/shader_text.h"
+#include "platform/gl_profile.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/hash.h"
 #include "ruk/base/log.h"
@@ -35,6 +36,8 @@ int g_version = 0;
 GLuint Compile(GLenum type, char const *name, char const *text)
 {
     String source = RewriteShaderSection(text, type == GL_VERTEX_SHADER, Shader::GetVersion());
+    if (char const *line = GlslVersionLine())
+        source = ReplaceVersionLine(source.C(), line);
     char const *sources[] = { source.C() };
 
     GLuint shader = glCreateShader(type);
@@ -192,6 +195,8 @@ uint32_t Shader::GetProgram() const
 int Shader::GetVersion()
 {
     if (g_version)
+        return g_version;
+    if ((g_version = GlslDialect()))
         return g_version;
 
     static char const *const v130 =

@@ -107,4 +107,18 @@ String RewriteShaderSection(char const *text, bool vertex, int driver)
     return ret;
 }
 
+String ReplaceVersionLine(char const *text, char const *line)
+{
+    char const *v = strstr(text, "#version");
+    if (!v)
+        return String(line) + String("\n") + String(text);
+    char const *end = strchr(v, '\n');
+    String ret;
+    ret += String(text, (int)(v - text));
+    ret += String(line);
+    if (end)
+        ret += String(end);
+    return ret;
+}
+
 } // namespace ruk

@@ -36,4 +36,8 @@ char const *FindShaderSection(Array<ShaderSection> const &sections, char const *
 // unchanged, or with its 1.30 declarations turned into 1.20 ones.
 String RewriteShaderSection(char const *text, bool vertex, int driver_version);
 
+// The section with its "#version" line replaced by line, or with line put
+// in front when it has none.
+String ReplaceVersionLine(char const *text, char const *line);
+
 } // namespace ruk

@@ -5,6 +5,7 @@
 
 #include "gpu/deferred_release.h"
 #include "image/image.h"
+#include "platform/gl_profile.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
 #include "scene.h"
@@ -109,7 +110,7 @@ void Video::Setup(int width, int height)
     r.m_polygon_mode = PolygonMode::Point;
     SetPolygonMode(PolygonMode::Fill);
 
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    FixedNicestPerspective();
 
     // Pictures become textures: none may be larger than the driver takes.
     GLint max_texture_size = 0;
@@ -156,11 +157,11 @@ void Video::SetAlphaFunc(AlphaFunc func, float alpha)
     if (func == r.m_alpha_func && alpha == r.m_alpha_value)
         return;
     if (GLenum f = CompareFunc((int)func))
-        STATE_CALL(glAlphaFunc(f, alpha));
+        STATE_CALL(FixedAlphaFunc(f, alpha));
     if (func != AlphaFunc::Disabled)
-        STATE_CALL(glEnable(GL_ALPHA_TEST));
+        STATE_CALL(FixedAlphaTest(true));
     else
-        STATE_CALL(glDisable(GL_ALPHA_TEST));
+        STATE_CALL(FixedAlphaTest(false));
     r.m_alpha_func = func;
     r.m_alpha_value = alpha;
 }
@@ -227,13 +228,13 @@ void Video::SetPolygonMode(PolygonMode mode)
     switch (mode)
     {
     case PolygonMode::Fill:
-        STATE_CALL(glPolygonMode(GL_FRONT_AND_BACK, GL_FILL));
+        STATE_CALL(FixedPolygonMode(GL_FILL));
         break;
     case PolygonMode::Line:
-        STATE_CALL(glPolygonMode(GL_FRONT_AND_BACK, GL_LINE));
+        STATE_CALL(FixedPolygonMode(GL_LINE));
         break;
     case PolygonMode::Point:
-        STATE_CALL(glPolygonMode(GL_FRONT_AND_BACK, GL_POINT));
+        STATE_CALL(FixedPolygonMode(GL_POINT));
         break;
     }
     r.m_polygon_mode = mode;

@@ -1,0 +1,58 @@
+#include "platform/gl_profile.h"
+
+#include <GLES3/gl3.h>
+
+namespace ruk
+{
+
+// WebGL has no alpha test: the programs that need one (the scene's tiles)
+// test in their fragment shader under GL_ES.
+void FixedAlphaFunc(uint32_t, float) {}
+
+void FixedAlphaTest(bool) {}
+
+// WebGL only fills; nothing in the show draws lines or points this way.
+void FixedPolygonMode(uint32_t) {}
+
+// Always perspective-correct; WebGL has no such hint.
+void FixedNicestPerspective() {}
+
+// Shaders texture; there is no fixed-function switch.
+void FixedTexture2D(bool) {}
+
+PixelUpload PixelUploadOf(int code)
+{
+    // R, G, B, A bytes are what GL_UNSIGNED_INT_8_8_8_8_REV reads on a
+    // little-endian machine. WebGL has no BGRA upload; no loader makes
+    // code 4, which would show red and blue swapped.
+    static PixelUpload const uploads[] = {
+        { 0, 0, 0, 0 },
+        { GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE, 3 },
+        { GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4 },
+        { GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4 },
+        { GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4 },
+        { GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1 },
+    };
+    return uploads[code < 0 ? 0 : code > 5 ? 5 : code];
+}
+
+uint32_t DepthRenderbufferFormat()
+{
+    // The window's depth buffer is 16 bits too.
+    return GL_DEPTH_COMPONENT16;
+}
+
+// The texts' 1.20 dialect (1.30 ones rewritten to it) is GLSL ES 1.00
+// once the version line says so; their precision blocks stand under
+// GL_ES already.
+int GlslDialect()
+{
+    return 120;
+}
+
+char const *GlslVersionLine()
+{
+    return "#version 100";
+}
+
+} // namespace ruk
