@@ -12,6 +12,7 @@
 #include "datadir.h"
 #include "dict.h"
 #include "platform/files.h"
+#include "platform/threads.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
 #include "ruk/base/string.h"
@@ -132,8 +133,9 @@ Sample::Sample(char const *path) : m_data(new SampleData())
 {
     m_data->name = String("<sample> ") + String(path);
 
-    // A file that is not there at all is reported at once.
-    if (AnyCandidateExists(path))
+    // A file that is not there at all is reported at once; without
+    // threads every file is decoded at once.
+    if (CanStartThreads() && AnyCandidateExists(path))
         m_data->decoder = std::thread(Decode, m_data, String(path));
     else
         Decode(m_data, String(path));

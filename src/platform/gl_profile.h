@@ -39,6 +39,10 @@ struct PixelUpload
 // Codes outside 0..5 are clamped; code 0 gives all zeros.
 PixelUpload PixelUploadOf(int code);
 
+// The transfer order to give glTexImage2D for a texture that is allocated
+// without pixels (a render target), for the order its format names.
+uint32_t EmptyTextureOrder(uint32_t order);
+
 // The internal format of depth renderbuffers.
 uint32_t DepthRenderbufferFormat();
 

@@ -49,6 +49,11 @@ PixelUpload PixelUploadOf(int code)
     return uploads[code < 0 ? 0 : code > 5 ? 5 : code];
 }
 
+uint32_t EmptyTextureOrder(uint32_t order)
+{
+    return order;
+}
+
 uint32_t DepthRenderbufferFormat()
 {
     return GL_DEPTH_COMPONENT;

@@ -21,7 +21,14 @@ void OnAnimationFrame()
 {
     if (emscripten_get_now() + early_ms < NextFrameDue())
         return;
-    if (!frame_function())
+    bool more = frame_function();
+    // The page counts frames (and its tests read them back right here,
+    // before the browser presents and clears the canvas).
+    EM_ASM({
+        if (Module.onFrameDrawn)
+            Module.onFrameDrawn();
+    });
+    if (!more)
         emscripten_cancel_main_loop();
 }
 

@@ -36,6 +36,24 @@ PixelUpload PixelUploadOf(int code)
     return uploads[code < 0 ? 0 : code > 5 ? 5 : code];
 }
 
+// WebGL takes no BGR orders, not even for a texture without pixels, where
+// the order changes nothing.
+uint32_t EmptyTextureOrder(uint32_t order)
+{
+    switch (order)
+    {
+    case 0x80E0: // GL_BGR
+        return GL_RGB;
+    case 0x80E1: // GL_BGRA
+        return GL_RGBA;
+    case 0x8D9A: // GL_BGR_INTEGER
+        return GL_RGB_INTEGER;
+    case 0x8D9B: // GL_BGRA_INTEGER
+        return GL_RGBA_INTEGER;
+    }
+    return order;
+}
+
 uint32_t DepthRenderbufferFormat()
 {
     // The window's depth buffer is 16 bits too.

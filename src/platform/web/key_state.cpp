@@ -50,7 +50,7 @@ uint8_t keys[KeyCodeCount];
 uint8_t const *KeysBySdl12Code()
 {
     int count = 0;
-    uint8_t const *web = SDL_GetKeyState(&count);
+    uint8_t const *web = SDL_GetKeyboardState(&count);
     if (!web || count < 0x800)
         return nullptr;
     // Below 256 both number keys by their character.

@@ -1,0 +1,11 @@
+#include "platform/threads.h"
+
+namespace ruk
+{
+
+bool CanStartThreads()
+{
+    return true;
+}
+
+} // namespace ruk
