@@ -23,7 +23,8 @@ target_link_options(OpenGL::GL INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSI
 add_library(Threads::Threads INTERFACE IMPORTED)
 if(RUK_GAME_THREAD)
   # Shared memory needs a cross-origin isolated page (COOP and COEP).
-  target_compile_options(Threads::Threads INTERFACE -pthread)
+  # Every object is compiled for it, also the test framework's.
+  add_compile_options(-pthread)
   target_link_options(Threads::Threads INTERFACE -pthread -sPTHREAD_POOL_SIZE=4)
 endif()
 
