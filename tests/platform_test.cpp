@@ -102,6 +102,27 @@ TEST(Rand, EveryThreadStartsTheSameWindowsSequence)
     EXPECT_EQ(highest, ruk::RandMax);
 }
 
+TEST(Rand, AScopeDrawsFromItsOwnSequenceAndKeepsIt)
+{
+    // Work run inline for another thread (the game ticks without threads)
+    // sees that thread's sequence; the caller's own goes on untouched.
+    std::thread([] {
+        unsigned other = ruk::RandStart;
+        EXPECT_EQ(ruk::rand(), 41);
+        {
+            ruk::RandScope scope(other);
+            EXPECT_EQ(ruk::rand(), 41);
+        }
+        EXPECT_EQ(ruk::rand(), 18467);
+        {
+            ruk::RandScope scope(other);
+            EXPECT_EQ(ruk::rand(), 18467);
+            EXPECT_EQ(ruk::rand(), 6334);
+        }
+        EXPECT_EQ(ruk::rand(), 6334);
+    }).join();
+}
+
 TEST(Strings, CompareIgnoresCase)
 {
     EXPECT_EQ(ruk::stricmp("Data/Glyphs.PNG", "data/glyphs.png"), 0);

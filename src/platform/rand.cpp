@@ -8,7 +8,7 @@ namespace ruk
 namespace
 {
 
-thread_local uint32_t rand_state = 1;
+thread_local uint32_t rand_state = RandStart;
 
 } // namespace
 
@@ -16,6 +16,17 @@ int rand()
 {
     rand_state = rand_state * 214013u + 2531011u;
     return (int)((rand_state >> 16) & 0x7fff);
+}
+
+RandScope::RandScope(unsigned &state) : m_state(state), m_saved(rand_state)
+{
+    rand_state = state;
+}
+
+RandScope::~RandScope()
+{
+    m_state = rand_state;
+    rand_state = m_saved;
 }
 
 } // namespace ruk

@@ -18,4 +18,25 @@ constexpr int RandMax = 32767;
 // above the low 16. Demo timing and shuffles depend on this exact sequence.
 int rand();
 
+// Makes the calling thread draw from another thread's sequence until the
+// scope ends, for work run inline in that thread's place (the game ticks
+// where there are no threads). `state` starts at RandStart and keeps the
+// sequence between scopes.
+//     uint32_t game_rand = RandStart;
+//     { RandScope scope(game_rand); GameTick(); }
+constexpr unsigned RandStart = 1;
+class RandScope
+{
+public:
+    explicit RandScope(unsigned &state);
+    ~RandScope();
+
+    RandScope(RandScope const &) = delete;
+    RandScope &operator=(RandScope const &) = delete;
+
+private:
+    unsigned &m_state;
+    unsigned m_saved;
+};
+
 } // namespace ruk
