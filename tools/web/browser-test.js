@@ -13,7 +13,13 @@
 //     BLOCK_SHARE of the blocks and by at most BLOCK_MAX in all of them.
 // Prints the frame rate of every phase and the start-up times.
 //   node tools/web/browser-test.js [--site DIR] [--native CAPTURE] [--until SECONDS]
-//                                  [--save DIR]
+//                                  [--save DIR] [--paced] [--isolated]
+// --isolated serves the page with COOP and COEP (the threaded variant,
+// --site build/web-threads/site).
+// --paced runs the show on its real clock instead, as a viewer sees it,
+// and measures the frame rate of every phase by the time since the first
+// frame (the same as show time while frames come at 15 fps or more); the
+// frame checks are left out then.
 // --save writes the grabbed frames (and the native ones) there as PPM files.
 // Exit status 0 when every check holds; ends with "N passed, N failed".
 'use strict';
@@ -68,12 +74,16 @@ function parseArgs() {
     native: null,
     until: 76,
     save: null,
+    paced: false,
+    isolated: false,
   };
   for (let i = 0; i < args.length; ++i) {
     if (args[i] === '--site') options.site = args[++i];
     else if (args[i] === '--native') options.native = args[++i];
     else if (args[i] === '--until') options.until = Number(args[++i]);
     else if (args[i] === '--save') options.save = args[++i];
+    else if (args[i] === '--paced') options.paced = true;
+    else if (args[i] === '--isolated') options.isolated = true;
     else {
       console.error(`unknown argument ${args[i]}`);
       process.exit(2);
@@ -169,8 +179,8 @@ async function main() {
   const frameOf = (t) => Math.round(t * 30) + 1;
   const lastFrame = frameOf(options.until);
 
-  const server = await serve(options.site, { port: 0 });
-  const url = `http://127.0.0.1:${server.address().port}/?fixed-step`;
+  const server = await serve(options.site, { port: 0, isolated: options.isolated });
+  const url = `http://127.0.0.1:${server.address().port}/${options.paced ? '' : '?fixed-step'}`;
   const browser = await launch();
   const errors = [];
   try {
@@ -206,7 +216,7 @@ async function main() {
     const webgl2 = await page.evaluate(`!!document.createElement('canvas').getContext('webgl2')`);
     check(webgl2, 'the browser offers WebGL 2');
 
-    await page.evaluate(pageHook(phases.map((p) => frameOf(p.at))));
+    await page.evaluate(pageHook(options.paced ? [] : phases.map((p) => frameOf(p.at))));
     // A real click in the middle of the page, as a viewer gives it.
     for (const type of ['mousePressed', 'mouseReleased'])
       await page.send('Input.dispatchMouseEvent', { type, x: 640, y: 360, button: 'left', clickCount: 1 });
@@ -214,7 +224,7 @@ async function main() {
     const grabs = {};
     const started = Date.now();
     let frames = 0, lastProgress = 0;
-    while (frames < lastFrame) {
+    while (options.paced ? Date.now() - started < options.until * 1000 : frames < lastFrame) {
       await sleep(250);
       frames = await page.evaluate('orvanis.frames');
       if ((await page.evaluate('orvanis.failed')) !== null) break;
@@ -227,22 +237,37 @@ async function main() {
       lastProgress = frames;
       if (Date.now() - started > 15 * 60 * 1000) break;
     }
-    check(frames >= lastFrame, 'frames advance', `${frames} frames of ${lastFrame}`);
+    if (options.paced)
+      check(frames > options.until * 5, 'frames advance', `${frames} frames in ${options.until} s`);
+    else
+      check(frames >= lastFrame, 'frames advance', `${frames} frames of ${lastFrame}`);
 
     const times = await page.evaluate('__times');
     const startup = await page.evaluate(
       `({ load: orvanis.mainStart - orvanis.loadStart, first: orvanis.firstFrame - orvanis.mainStart })`);
     console.log(`start-up: page load to ready ${startup.load.toFixed(0)} ms, ` +
                 `click to the first frame ${startup.first.toFixed(0)} ms`);
-    console.log('frames per second on the fixed clock (unpaced; the show paces to 30):');
-    for (const p of PHASES) {
-      const a = Math.max(1, frameOf(p.from)), b = Math.min(frameOf(p.to), times.length);
-      if (b - a < 2) continue;
-      const fps = (b - a) / ((times[b - 1] - times[a - 1]) / 1000);
-      console.log(`  ${p.name.padEnd(12)} ${p.from}-${Math.min(p.to, times.length / 30).toFixed(1)} s  ${fps.toFixed(1)} fps`);
+    if (options.paced) {
+      console.log('frames per second on the real clock (paced to 30):');
+      for (const p of PHASES) {
+        const inside = times.filter((t) => (t - times[0]) / 1000 >= p.from && (t - times[0]) / 1000 < p.to);
+        if (inside.length < 3) continue;
+        const fps = (inside.length - 1) / ((inside[inside.length - 1] - inside[0]) / 1000);
+        console.log(`  ${p.name.padEnd(12)} ${fps.toFixed(1)} fps`);
+      }
+    } else {
+      console.log('frames per second on the fixed clock (unpaced; the show paces to 30):');
+      for (const p of PHASES) {
+        const a = Math.max(1, frameOf(p.from)), b = Math.min(frameOf(p.to), times.length);
+        if (b - a < 2) continue;
+        const fps = (b - a) / ((times[b - 1] - times[a - 1]) / 1000);
+        console.log(`  ${p.name.padEnd(12)} ${p.from}-${Math.min(p.to, times.length / 30).toFixed(1)} s  ${fps.toFixed(1)} fps`);
+      }
     }
 
-    const native = options.native ? nativeFrames(options.native, phases.map((p) => p.at)) : null;
+    // On the real clock no frame is grabbed.
+    if (options.paced) phases.length = 0;
+    const native = options.native && phases.length ? nativeFrames(options.native, phases.map((p) => p.at)) : null;
     if (options.save) {
       fs.mkdirSync(options.save, { recursive: true });
       for (const p of phases) {
