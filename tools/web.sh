@@ -22,5 +22,5 @@ if [ "${1:-}" = "--threads" ]; then
 fi
 cmake -G Ninja -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten-toolchain.cmake \
   -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
-cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target orvanis-web
+cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target orvanis-web easymesh-playground
 exec node tools/web/serve.js "${serve[@]}" "$@" "$dir/site"

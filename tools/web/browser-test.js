@@ -11,7 +11,10 @@
 //     frames have the native frames' structure: over blocks of 6 × 4 cells,
 //     the mean colours of the two frames differ by at most BLOCK_NEAR in
 //     BLOCK_SHARE of the blocks and by at most BLOCK_MAX in all of them.
-// Prints the frame rate of every phase and the start-up times.
+// Prints the frame rate of every phase and the start-up times. Then the
+// EasyMesh playground (playground/ beside the show): a script compiles to
+// its counts, a syntax error shows the caret under its column, and the page
+// logs no console error.
 //   node tools/web/browser-test.js [--site DIR] [--native CAPTURE] [--until SECONDS]
 //                                  [--save DIR] [--paced] [--isolated]
 // --isolated serves the page with COOP and COEP (the threaded variant,
@@ -170,6 +173,43 @@ function nativeFrames(capture, times) {
   return out;
 }
 
+// The playground page: the default script compiles, a broken one shows its
+// error with the caret, a fixed one compiles again.
+async function testPlayground(browser, base) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('Runtime.exceptionThrown', (p) => errors.push(p.exceptionDetails.text));
+  page.on('Runtime.consoleAPICalled', (p) => { if (p.type === 'error') errors.push('console error'); });
+  page.on('Log.entryAdded', (p) => { if (p.entry.level === 'error') errors.push(p.entry.text); });
+  await page.send('Runtime.enable');
+  await page.send('Log.enable');
+  await page.send('Page.navigate', { url: `${base}playground/` });
+  const report = () => page.evaluate(`document.getElementById('report').textContent`);
+  let text = '';
+  for (let i = 0; i < 100 && !text.startsWith('ok'); ++i) {
+    await sleep(100);
+    text = await page.evaluate(`document.getElementById('report') ? document.getElementById('report').textContent : ''`);
+  }
+  check(/^ok: 1600 vertices, 800 triangles/.test(text), 'the playground compiles its first script', text.trim());
+  const type = (script) => page.evaluate(`(() => {
+    const s = document.getElementById('script');
+    s.value = ${JSON.stringify(script)};
+    s.dispatchEvent(new Event('input'));
+  })()`);
+  await type('sc#f00 [asph 4 12 ] (]');
+  await sleep(800);
+  text = await report();
+  const lines = text.split('\n');
+  check(lines[0] === 'sc#f00 [asph 4 12 ] (]' && lines[1] === ' '.repeat(19) + '^' &&
+        /EasyMesh syntax error line 1 column 20/.test(text),
+        'the playground shows a syntax error with its caret', JSON.stringify(text));
+  await type('sc#f00 [acg 12 10 5 5 20 20 5 5 0.1 0]');
+  await sleep(800);
+  text = await report();
+  check(/^ok: \d+ vertices, \d+ triangles/.test(text), 'the playground compiles the next script', text.trim());
+  check(errors.length === 0, 'the playground logs no console error', errors.join(' | '));
+}
+
 async function main() {
   const options = parseArgs();
   const phases = PHASES.filter((p) => p.at <= options.until);
@@ -303,6 +343,8 @@ async function main() {
       }
     }
     check(errors.length === 0, 'no console error or exception', errors.slice(0, 5).join(' | '));
+    if (fs.existsSync(path.join(options.site, 'playground/index.html')))
+      await testPlayground(browser, `http://127.0.0.1:${server.address().port}/`);
   } finally {
     await browser.close();
     server.close();

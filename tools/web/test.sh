@@ -18,7 +18,7 @@ ctest --test-dir build/web-threads --output-on-failure -j "$jobs" --no-tests=err
 # The page, default variant.
 cmake -G Ninja -S . -B build/web -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten-toolchain.cmake \
   -DCMAKE_BUILD_TYPE=Release -DRUK_BUILD_TESTS=OFF >/dev/null
-cmake --build build/web -j "$jobs" --target orvanis-web
+cmake --build build/web -j "$jobs" --target orvanis-web easymesh-playground
 
 # The native frames to compare with.
 cmake -G Ninja -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
