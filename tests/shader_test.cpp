@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gpu/shader.h"
+#include "gpu/shader_text.h"
 #include "support/death.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
@@ -200,6 +201,29 @@ TEST_F(ShaderTest, OnlyMainPrograms130AndNewerAreRewritten)
     std::string frag = std::string(FRAG) + "// in vec2\n";
     Shader *shader = Shader::Create(Program(VERT, frag).c_str());
     EXPECT_EQ(CompiledSource(shader, GL_FRAGMENT_SHADER), "\n" + frag);
+}
+
+TEST(ShaderText, TheVersionLineIsReplacedOrPutInFront)
+{
+    // What a platform whose GLSL dialect needs another version line (WebGL:
+    // "#version 100") makes of a section after the rewriting.
+    struct Case
+    {
+        char const *text, *expected;
+    };
+    Case const cases[] = {
+        { "\n#version 120\nvoid main() {}\n", "\n#version 100\nvoid main() {}\n" },
+        { "#version 130", "#version 100" },
+        { "// first\n#version 120 // comment\nuniform float a;\n",
+          "// first\n#version 100\nuniform float a;\n" },
+        { "void main() {}\n", "#version 100\nvoid main() {}\n" },
+        { "", "#version 100\n" },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_STREQ(ruk::ReplaceVersionLine(c.text, "#version 100").C(), c.expected);
+    }
 }
 
 TEST_F(ShaderTest, LongSectionsAreRewrittenWhole)
