@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gpu/deferred_release.h"
+#include "platform/gl_profile.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
 
@@ -240,7 +241,7 @@ void VertexDeclaration::SetStream(VertexBuffer *buf, ShaderAttrib a1, ShaderAttr
             glVertexAttribPointer((GLuint)location, t.components, t.type, GL_TRUE, stride, pointer);
             break;
         default:
-            if (glVertexAttribIPointer)
+            if (HasIntegerAttributes())
                 glVertexAttribIPointer((GLuint)location, t.components, t.type, stride, pointer);
             else
                 glVertexAttribPointer((GLuint)location, t.components, t.type, GL_FALSE, stride,

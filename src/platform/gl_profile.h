@@ -43,6 +43,9 @@ PixelUpload PixelUploadOf(int code);
 // without pixels (a render target), for the order its format names.
 uint32_t EmptyTextureOrder(uint32_t order);
 
+// Whether integer vertex attributes (glVertexAttribIPointer) are there.
+bool HasIntegerAttributes();
+
 // The internal format of depth renderbuffers.
 uint32_t DepthRenderbufferFormat();
 

@@ -54,6 +54,12 @@ uint32_t EmptyTextureOrder(uint32_t order)
     return order;
 }
 
+bool HasIntegerAttributes()
+{
+    // A GLEW entry point: null where the driver lacks OpenGL 3.0.
+    return glVertexAttribIPointer != nullptr;
+}
+
 uint32_t DepthRenderbufferFormat()
 {
     return GL_DEPTH_COMPONENT;

@@ -54,6 +54,11 @@ uint32_t EmptyTextureOrder(uint32_t order)
     return order;
 }
 
+bool HasIntegerAttributes()
+{
+    return true;
+}
+
 uint32_t DepthRenderbufferFormat()
 {
     // The window's depth buffer is 16 bits too.
