@@ -12,7 +12,7 @@ tools/web/setup.sh
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 dir=build/web
-options=()
+options=(-DRUK_BUILD_TESTS=OFF)
 serve=()
 if [ "${1:-}" = "--threads" ]; then
   shift

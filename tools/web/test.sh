@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/web/setup.sh
+# The unit tests' framework and the native capture tool's packages.
+tools/setup.sh --all
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 jobs=${JOBS:-$(nproc)}
 
