@@ -25,7 +25,10 @@ if(RUK_GAME_THREAD)
   # Shared memory needs a cross-origin isolated page (COOP and COEP).
   # Every object is compiled for it, also the test framework's.
   add_compile_options(-pthread)
-  target_link_options(Threads::Threads INTERFACE -pthread -sPTHREAD_POOL_SIZE=4)
+  # Memory grows with the meshes; that growth costs JavaScript's views of
+  # shared memory a little, which emscripten warns of at every link.
+  target_link_options(Threads::Threads INTERFACE -pthread -sPTHREAD_POOL_SIZE=4
+    -Wno-pthreads-mem-growth)
 endif()
 
 file(GLOB RUK_LUA_SOURCES ${RUK_WEB_LUA_DIR}/src/*.c)
