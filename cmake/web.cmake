@@ -49,6 +49,52 @@ add_library(PkgConfig::LUA ALIAS ruk_lua)
 file(COPY /usr/include/FlexLexer.h DESTINATION ${CMAKE_BINARY_DIR}/host-include)
 include_directories(SYSTEM ${CMAKE_BINARY_DIR}/host-include)
 
+# The sound decoder's libraries, from Debian's source packages too:
+# libogg, libvorbis (its decoder and vorbisfile) and libsamplerate, with
+# the few configuration values their build systems would work out.
+set(RUK_WEB_DEPS_DIR ${PROJECT_SOURCE_DIR}/build/web-deps CACHE PATH
+  "Debian source packages of the web build (tools/web/setup.sh fetches them)")
+set(OGG_DIR ${RUK_WEB_DEPS_DIR}/libogg)
+set(VORBIS_DIR ${RUK_WEB_DEPS_DIR}/libvorbis)
+set(SAMPLERATE_DIR ${RUK_WEB_DEPS_DIR}/libsamplerate)
+foreach(dir ${OGG_DIR} ${VORBIS_DIR} ${SAMPLERATE_DIR})
+  if(NOT EXISTS ${dir}/src AND NOT EXISTS ${dir}/lib)
+    message(FATAL_ERROR "no source in ${dir}: run tools/web/setup.sh")
+  endif()
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/ogg-include/ogg/config_types.h
+  "#pragma once\n#include <stdint.h>\n"
+  "typedef int16_t ogg_int16_t;\ntypedef uint16_t ogg_uint16_t;\n"
+  "typedef int32_t ogg_int32_t;\ntypedef uint32_t ogg_uint32_t;\n"
+  "typedef int64_t ogg_int64_t;\ntypedef uint64_t ogg_uint64_t;\n")
+file(WRITE ${CMAKE_BINARY_DIR}/samplerate-include/config.h
+  "#define PACKAGE \"libsamplerate\"\n#define VERSION \"0.2.2\"\n"
+  "#define CPU_CLIPS_NEGATIVE 0\n#define CPU_CLIPS_POSITIVE 0\n"
+  "#define CPU_IS_BIG_ENDIAN 0\n#define CPU_IS_LITTLE_ENDIAN 1\n"
+  "#define HAVE_LRINT 1\n#define HAVE_LRINTF 1\n#define HAVE_STDBOOL_H 1\n"
+  "#define HAVE_STDINT_H 1\n#define ENABLE_SINC_FAST_CONVERTER 1\n"
+  "#define ENABLE_SINC_MEDIUM_CONVERTER 1\n#define ENABLE_SINC_BEST_CONVERTER 1\n"
+  "#define SIZEOF_INT 4\n#define SIZEOF_LONG 4\n")
+add_library(ruk_ogg STATIC ${OGG_DIR}/src/bitwise.c ${OGG_DIR}/src/framing.c)
+target_include_directories(ruk_ogg SYSTEM PUBLIC ${OGG_DIR}/include ${CMAKE_BINARY_DIR}/ogg-include)
+set(VORBIS_SOURCES mdct smallft block envelope window lsp lpc analysis synthesis psy info
+  floor1 floor0 res0 mapping0 registry codebook sharedbook lookup bitrate vorbisfile)
+list(TRANSFORM VORBIS_SOURCES PREPEND ${VORBIS_DIR}/lib/)
+list(TRANSFORM VORBIS_SOURCES APPEND .c)
+add_library(ruk_vorbis STATIC ${VORBIS_SOURCES})
+target_include_directories(ruk_vorbis SYSTEM PUBLIC ${VORBIS_DIR}/include PRIVATE ${VORBIS_DIR}/lib)
+target_link_libraries(ruk_vorbis PUBLIC ruk_ogg)
+add_library(ruk_samplerate STATIC ${SAMPLERATE_DIR}/src/samplerate.c
+  ${SAMPLERATE_DIR}/src/src_linear.c ${SAMPLERATE_DIR}/src/src_sinc.c ${SAMPLERATE_DIR}/src/src_zoh.c)
+target_include_directories(ruk_samplerate SYSTEM PUBLIC ${SAMPLERATE_DIR}/include
+  PRIVATE ${CMAKE_BINARY_DIR}/samplerate-include)
+target_compile_definitions(ruk_samplerate PRIVATE HAVE_CONFIG_H)
+foreach(lib ruk_ogg ruk_vorbis ruk_samplerate)
+  target_compile_options(${lib} PRIVATE -w)
+endforeach()
+add_library(PkgConfig::SOUND INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SOUND INTERFACE ruk_vorbis ruk_samplerate)
+
 # stb_image_write, header-only (libstb-dev), writes PNG without libpng.
 add_library(PkgConfig::PNG INTERFACE IMPORTED)
 target_include_directories(PkgConfig::PNG SYSTEM INTERFACE /usr/include/stb)

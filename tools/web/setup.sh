@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
 # Sets up the web build: the native tool packages (flex, bison, CMake,
-# Ninja), the web ones (tools/debian-packages-web.txt), and Lua 5.2's
-# source from Debian's source package, unpacked into build/web-deps/lua.
+# Ninja), the web ones (tools/debian-packages-web.txt), and the sources of
+# Lua 5.2, libogg, libvorbis and libsamplerate from Debian's source
+# packages, unpacked into build/web-deps/.
 # Emscripten's own ports need the network at build time, so none is used.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/setup.sh debian-packages.txt debian-packages-web.txt
 
 deps=build/web-deps
-[ -f "$deps/lua/src/lua.h" ] && exit 0
+# Lua, and the sound decoder's libraries (audio/), by their source packages.
+packages=(lua5.2 libogg libvorbis libsamplerate0)
+folders=(lua libogg libvorbis libsamplerate)
+fetched() { for f in "${folders[@]}"; do [ -d "$deps/$f" ] || return 1; done; }
+fetched && exit 0
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 mkdir -p "$deps"
-fetch() { (cd "$deps" && rm -rf lua5.2-* && apt-get source -qq lua5.2 >/dev/null); }
+# Unpacks each source package's folder (name-version) under its short name.
+fetch() {
+  (cd "$deps" && apt-get source -qq "${packages[@]}" >/dev/null) || return 1
+  for i in "${!packages[@]}"; do
+    local unpacked
+    unpacked=$(ls -d "$deps/${packages[$i]%0}"-[0-9]*/ 2>/dev/null | head -1)
+    [ -n "$unpacked" ] || return 1
+    rm -rf "$deps/${folders[$i]}"
+    mv "$unpacked" "$deps/${folders[$i]}"
+  done
+}
 if ! fetch 2>/dev/null; then
   # Source packages need a deb-src line beside the binary ones.
   # Same archive and key as Debian's own entry, so apt sees no conflict.
@@ -24,6 +39,4 @@ if ! fetch 2>/dev/null; then
   as_root apt-get update -qq
   fetch
 fi
-rm -rf "$deps/lua"
-mv "$deps"/lua5.2-*/ "$deps/lua"
-echo "Lua source in $deps/lua"
+echo "sources of ${packages[*]} in $deps"
