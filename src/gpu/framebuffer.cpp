@@ -98,7 +98,7 @@ Framebuffer::Framebuffer(ivec2 size, FramebufferFormat format) : m_data(new Data
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, (GLint)internal, size.x, size.y, 0, EmptyTextureOrder(order),
-                 GL_UNSIGNED_BYTE, nullptr);
+                 EmptyTextureType(internal), nullptr);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                            m_data->texture, 0);
 

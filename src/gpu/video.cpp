@@ -111,6 +111,7 @@ void Video::Setup(int width, int height)
     SetPolygonMode(PolygonMode::Fill);
 
     FixedNicestPerspective();
+    EnableProfileFeatures();
 
     // Pictures become textures: none may be larger than the driver takes.
     GLint max_texture_size = 0;

@@ -39,9 +39,15 @@ struct PixelUpload
 // Codes outside 0..5 are clamped; code 0 gives all zeros.
 PixelUpload PixelUploadOf(int code);
 
-// The transfer order to give glTexImage2D for a texture that is allocated
-// without pixels (a render target), for the order its format names.
+// Turns on what the context must be asked for (WebGL: rendering into
+// float textures). Once, right after the context exists.
+void EnableProfileFeatures();
+
+// The transfer order and type to give glTexImage2D for a texture that is
+// allocated without pixels (a render target), for the order its format
+// names and its internal format.
 uint32_t EmptyTextureOrder(uint32_t order);
+uint32_t EmptyTextureType(uint32_t internal_format);
 
 // Whether integer vertex attributes (glVertexAttribIPointer) are there.
 bool HasIntegerAttributes();

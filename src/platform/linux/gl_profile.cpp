@@ -49,9 +49,16 @@ PixelUpload PixelUploadOf(int code)
     return uploads[code < 0 ? 0 : code > 5 ? 5 : code];
 }
 
+void EnableProfileFeatures() {}
+
 uint32_t EmptyTextureOrder(uint32_t order)
 {
     return order;
+}
+
+uint32_t EmptyTextureType(uint32_t)
+{
+    return GL_UNSIGNED_BYTE;
 }
 
 bool HasIntegerAttributes()

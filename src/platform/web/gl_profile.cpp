@@ -1,6 +1,7 @@
 #include "platform/gl_profile.h"
 
 #include <GLES3/gl3.h>
+#include <emscripten/html5.h>
 
 namespace ruk
 {
@@ -57,6 +58,31 @@ uint32_t EmptyTextureOrder(uint32_t order)
 bool HasIntegerAttributes()
 {
     return true;
+}
+
+void EnableProfileFeatures()
+{
+    // Float render targets (the glyph pass's cells).
+    emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                      "EXT_color_buffer_float");
+}
+
+// WebGL checks the type against the internal format even without pixels.
+uint32_t EmptyTextureType(uint32_t internal_format)
+{
+    switch (internal_format)
+    {
+    case GL_R16F:
+    case GL_RG16F:
+    case GL_RGB16F:
+    case GL_RGBA16F:
+    case GL_R32F:
+    case GL_RG32F:
+    case GL_RGB32F:
+    case GL_RGBA32F:
+        return GL_FLOAT;
+    }
+    return GL_UNSIGNED_BYTE;
 }
 
 uint32_t DepthRenderbufferFormat()
