@@ -149,6 +149,10 @@ int main(int argc, char **argv)
         return 2;
     if (pid == 0)
     {
+        // Ctrl-C reaches the program as it would from a terminal, even when
+        // this tool was started with SIGINT ignored (a background job).
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
         execv(argv[first], argv + first);
         fprintf(stderr, "close_window: cannot run %s\n", argv[first]);
         _exit(127);

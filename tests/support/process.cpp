@@ -25,6 +25,11 @@ ProcessResult RunProcess(std::vector<std::string> const &argv, ProcessOptions co
     pid_t pid = fork();
     if (pid == 0)
     {
+        // As a program started from a terminal: system() in another thread
+        // of this process ignores SIGINT and SIGQUIT while its command runs,
+        // and an ignored signal stays ignored across exec.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
         dup2(pipe_fds[1], STDOUT_FILENO);
         dup2(pipe_fds[1], STDERR_FILENO);
         close(pipe_fds[0]);
