@@ -81,7 +81,8 @@ void SmoothScript(benchmark::State &state, char const *script)
 // Two unit spheres, the second moved by (0.5, 0.5, 0.5).
 void SpherePair(benchmark::State &state, int divisions, CsgOperation op)
 {
-    auto build = [&](EasyMesh &mesh) {
+    auto build = [&](EasyMesh &mesh)
+    {
         mesh.MeshOpen();
         mesh.AppendSphere(divisions, 2);
         mesh.MeshOpen();

@@ -46,15 +46,42 @@ void Transform(benchmark::State &state, std::function<void(EasyMesh &)> const &b
         (double)mesh.VertexCount(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void Sphere(EasyMesh &m) { m.AppendSphere(33, 2); }                         // 65,340
-void Capsule(EasyMesh &m) { m.AppendCapsule(33, 1, 2); }                    // 65,340
-void Torus(EasyMesh &m) { m.AppendTorus(128, 2, 5); }                       // 65,536
-void Cog(EasyMesh &m) { m.AppendCog(1820, 10, 5, 5, 20, 20, 5, 5, 0.1f, 0); } // 65,520
-void SmoothCylinder(EasyMesh &m) { m.AppendCylinder(16383, 2, 2, 1, 0, 1, 1); } // 65,534
-void FacetedCylinder(EasyMesh &m) { m.AppendCylinder(10922, 2, 2, 1, 1, 0, 1); } // 65,534
-void Disc(EasyMesh &m) { m.AppendDisc(65535, 2, 1); }                       // 65,536
-void Star(EasyMesh &m) { m.AppendStar(32767, 1, 2, 1, 0); }                 // 65,535
-void ExpandedStar(EasyMesh &m) { m.AppendExpandedStar(16383, 1, 2, 0.5f); }   // 65,533
+void Sphere(EasyMesh &m)
+{
+    m.AppendSphere(33, 2);
+} // 65,340
+void Capsule(EasyMesh &m)
+{
+    m.AppendCapsule(33, 1, 2);
+} // 65,340
+void Torus(EasyMesh &m)
+{
+    m.AppendTorus(128, 2, 5);
+} // 65,536
+void Cog(EasyMesh &m)
+{
+    m.AppendCog(1820, 10, 5, 5, 20, 20, 5, 5, 0.1f, 0);
+} // 65,520
+void SmoothCylinder(EasyMesh &m)
+{
+    m.AppendCylinder(16383, 2, 2, 1, 0, 1, 1);
+} // 65,534
+void FacetedCylinder(EasyMesh &m)
+{
+    m.AppendCylinder(10922, 2, 2, 1, 1, 0, 1);
+} // 65,534
+void Disc(EasyMesh &m)
+{
+    m.AppendDisc(65535, 2, 1);
+} // 65,536
+void Star(EasyMesh &m)
+{
+    m.AppendStar(32767, 1, 2, 1, 0);
+} // 65,535
+void ExpandedStar(EasyMesh &m)
+{
+    m.AppendExpandedStar(16383, 1, 2, 0.5f);
+} // 65,533
 
 void Boxes(EasyMesh &m) // 65,520
 {
@@ -86,14 +113,18 @@ void Triangles(EasyMesh &m) // 65,535
         m.AppendTriangle(1, 1);
 }
 
-void HalfSphere(EasyMesh &m) { m.AppendSphere(23, 2); } // 31,740: room for a mirror
+void HalfSphere(EasyMesh &m)
+{
+    m.AppendSphere(23, 2);
+} // 31,740: room for a mirror
 
 // Every iteration builds a fresh mesh and frees it. Left alone, glibc hands
 // the freed megabytes back to the kernel whenever a growing list leaves a
 // large free top, and the next iteration pays page faults for all of them
 // again, so the figures would follow the allocator's history rather than
 // the generator. Keep freed memory in the process.
-int const keep_freed_memory = [] {
+int const keep_freed_memory = []
+{
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     return 0;
@@ -131,12 +162,16 @@ BENCHMARK_CAPTURE(Transform, Chamfer, Sphere, [](EasyMesh &m) { m.Chamfer(0); })
 BENCHMARK_CAPTURE(Transform, FlatNormals, Sphere,
                   [](EasyMesh &m) { m.ComputeFlatNormals(0, m.IndexCount()); })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Generate, MirrorX, [](EasyMesh &m) {
-    HalfSphere(m);
-    m.MirrorX();
-})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Generate, MirrorX,
+                  [](EasyMesh &m)
+                  {
+                      HalfSphere(m);
+                      m.MirrorX();
+                  })
+    ->Unit(benchmark::kMillisecond);
 // Quadratic in the number of distinct points (3,000 here for 15,000
 // vertices).
-BENCHMARK_CAPTURE(Transform, RadialJitter, [](EasyMesh &m) { m.AppendSphere(16, 2); },
-                  [](EasyMesh &m) { m.RadialJitter(0); })
+BENCHMARK_CAPTURE(
+    Transform, RadialJitter, [](EasyMesh &m) { m.AppendSphere(16, 2); },
+    [](EasyMesh &m) { m.RadialJitter(0); })
     ->Unit(benchmark::kMillisecond);

@@ -18,8 +18,8 @@ static void BM_ModelMatrix(benchmark::State &state)
     float angle = 0.0f;
     for (auto _ : state)
     {
-        mat4 m = mat4::translate(1.0f, 2.0f, 3.0f) * mat4::rotate(angle, 0.3f, 1.0f, 0.2f)
-               * mat4::scale(0.5f, 0.5f, 0.5f);
+        mat4 m = mat4::translate(1.0f, 2.0f, 3.0f) * mat4::rotate(angle, 0.3f, 1.0f, 0.2f) *
+                 mat4::scale(0.5f, 0.5f, 0.5f);
         benchmark::DoNotOptimize(m);
         angle += 0.1f;
     }
@@ -66,8 +66,8 @@ BENCHMARK(BM_InverseGlm);
 
 static void BM_NormalMatrix(benchmark::State &state)
 {
-    mat4 m = mat4::lookat(vec3(0, 50, 50), vec3(0, 0, 0), vec3(0, 1, 0))
-           * mat4::translate(3, 4, 5) * mat4::scale(2, 1, 1);
+    mat4 m = mat4::lookat(vec3(0, 50, 50), vec3(0, 0, 0), vec3(0, 1, 0)) *
+             mat4::translate(3, 4, 5) * mat4::scale(2, 1, 1);
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(m);
@@ -79,8 +79,8 @@ BENCHMARK(BM_NormalMatrix);
 
 static void BM_TransformPoints(benchmark::State &state)
 {
-    mat4 m = mat4::perspective(30, 1024, 576, 0.1f, 1000)
-           * mat4::lookat(vec3(-15, 10, 0), vec3(0, 0, 0), vec3(0, 1, 0));
+    mat4 m = mat4::perspective(30, 1024, 576, 0.1f, 1000) *
+             mat4::lookat(vec3(-15, 10, 0), vec3(0, 0, 0), vec3(0, 1, 0));
     vec4 p(1, 2, 3, 1);
     for (auto _ : state)
     {

@@ -81,7 +81,8 @@ World *GetWorld()
     // The demo's 3D camera.
     float const h = 0.1f * tanf(15.f * 3.14159265f / 180.f);
     w->camera = new Camera();
-    w->camera->SetProjection(mat4::frustum(-h * 1024.f / 576.f, h * 1024.f / 576.f, -h, h, 0.1f, 1000.f));
+    w->camera->SetProjection(
+        mat4::frustum(-h * 1024.f / 576.f, h * 1024.f / 576.f, -h, h, 0.1f, 1000.f));
     w->camera->SetView(mat4::lookat(vec3(-15, 10, 0), vec3(0, 0, 0), vec3(0, 1, 0)));
     Scene::GetDefault()->PushCamera(w->camera);
 
@@ -98,8 +99,8 @@ World *GetWorld()
 
     // The torus wall: 32 x 32 tori, 6 units apart.
     for (int n = 0; n < CallsPerFrame; ++n)
-        w->models[n] = mat4::translate(40.f, ((n >> 5) - 15.5f) * 6.f, ((n & 31) - 15.5f) * 6.f)
-                       * mat4::rotate(90.f, vec3(0, 0, 1));
+        w->models[n] = mat4::translate(40.f, ((n >> 5) - 15.5f) * 6.f, ((n & 31) - 15.5f) * 6.f) *
+                       mat4::rotate(90.f, vec3(0, 0, 1));
 
     g_world = w;
     return w;
@@ -126,7 +127,7 @@ void RenderFrame(benchmark::State &state, Mesh which, Rasteriser mode)
         state.SkipWithError("no display");
         return;
     }
-    EasyMesh &mesh = which == Mesh::Torus ? w->torus
+    EasyMesh &mesh = which == Mesh::Torus      ? w->torus
                      : which == Mesh::Triangle ? w->triangle
                                                : w->no_triangles;
     ibox2 const viewport = Video::GetViewport();

@@ -182,22 +182,26 @@ void MakeTorus(World &w)
             glm::vec3 centre(5.f * std::cos(a), 0.f, 5.f * std::sin(a));
             glm::vec3 normal(std::cos(a) * std::cos(b), std::sin(b), std::sin(a) * std::cos(b));
             glm::vec3 p = centre + 2.f * normal;
-            vertices.push_back({ { p.x, p.y, p.z }, { normal.x, normal.y, normal.z }, { 255, 204, 119, 255 } });
+            vertices.push_back(
+                { { p.x, p.y, p.z }, { normal.x, normal.y, normal.z }, { 255, 204, 119, 255 } });
         }
     std::vector<unsigned short> indices;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
         {
             unsigned short a = (unsigned short)(i * (n + 1) + j), b = (unsigned short)(a + n + 1);
-            for (unsigned short k : { a, b, (unsigned short)(a + 1), (unsigned short)(a + 1), b, (unsigned short)(b + 1) })
+            for (unsigned short k : { a, b, (unsigned short)(a + 1), (unsigned short)(a + 1), b,
+                                      (unsigned short)(b + 1) })
                 indices.push_back(k);
         }
     glGenBuffers(1, &w.torus_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, w.torus_vbo);
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
     glGenBuffers(1, &w.torus_ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, w.torus_ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * 2), indices.data(),
+                 GL_STATIC_DRAW);
     w.torus_indices = (GLsizei)indices.size();
 }
 
@@ -226,14 +230,17 @@ World *GetWorld()
     glBindTexture(GL_TEXTURE_2D, w->target_texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target_width, target_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target_width, target_height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glGenRenderbuffers(1, &w->target_depth);
     glBindRenderbuffer(GL_RENDERBUFFER, w->target_depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, target_width, target_height);
     glGenFramebuffers(1, &w->target);
     glBindFramebuffer(GL_FRAMEBUFFER, w->target);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, w->target_texture, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, w->target_depth);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, w->target_texture,
+                           0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              w->target_depth);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     float const corners[] = { 1, 1, -1, -1, 1, -1, -1, -1, 1, 1, -1, 1 };
@@ -280,7 +287,8 @@ void ToriFrame(World &w, int count, float t)
     glm::mat4 const proj = glm::perspective(glm::radians(30.f), 1024.f / 576.f, 0.1f, 1000.f);
     glUseProgram(w.torus);
     glm::vec4 const lights[4] = { glm::vec4(0.2f, 0.2f, 0.f, 0.f), glm::vec4(0.5f, 0.5f, 0.5f, 1.f),
-                                  view * glm::vec4(-15.f, 15.f, 15.f, 1.f), glm::vec4(1.f, 1.f, 0.4f, 1.f) };
+                                  view * glm::vec4(-15.f, 15.f, 15.f, 1.f),
+                                  glm::vec4(1.f, 1.f, 0.4f, 1.f) };
     glUniform4fv(glGetUniformLocation(w.torus, "u_Lights"), 4, glm::value_ptr(lights[0]));
     glUniformMatrix4fv(glGetUniformLocation(w.torus, "in_Proj"), 1, GL_FALSE, glm::value_ptr(proj));
     GLint const modelview_at = glGetUniformLocation(w.torus, "in_ModelView");
@@ -290,20 +298,26 @@ void ToriFrame(World &w, int count, float t)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, w.torus_ibo);
     for (GLuint a = 0; a < 3; ++a)
         glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void *)offsetof(Vertex, position));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void *)offsetof(Vertex, normal));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void *)offsetof(Vertex, color));
-    glm::mat4 const spin = glm::rotate(glm::mat4(1.f), glm::radians(100.f * t), glm::vec3(0.f, 1.f, 0.f));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          (void *)offsetof(Vertex, position));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          (void *)offsetof(Vertex, normal));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          (void *)offsetof(Vertex, color));
+    glm::mat4 const spin =
+        glm::rotate(glm::mat4(1.f), glm::radians(100.f * t), glm::vec3(0.f, 1.f, 0.f));
     for (int n = 0; n < count; ++n)
     {
         glm::mat4 model;
         if (wall)
-            model = glm::translate(glm::mat4(1.f), glm::vec3(40.f, ((n >> 5) - 15.5f) * 6.f, ((n & 31) - 15.5f) * 6.f))
-                    * glm::rotate(glm::mat4(1.f), glm::radians(90.f), glm::vec3(0.f, 0.f, 1.f));
+            model = glm::translate(glm::mat4(1.f), glm::vec3(40.f, ((n >> 5) - 15.5f) * 6.f,
+                                                             ((n & 31) - 15.5f) * 6.f)) *
+                    glm::rotate(glm::mat4(1.f), glm::radians(90.f), glm::vec3(0.f, 0.f, 1.f));
         else
-            model = spin
-                    * glm::translate(glm::mat4(1.f), glm::vec3(4.f * (n % 11) - 20.f, 0.f, 4.f * (n / 11) - 20.f))
-                    * glm::scale(glm::mat4(1.f), glm::vec3(0.4f));
+            model = spin *
+                    glm::translate(glm::mat4(1.f),
+                                   glm::vec3(4.f * (n % 11) - 20.f, 0.f, 4.f * (n / 11) - 20.f)) *
+                    glm::scale(glm::mat4(1.f), glm::vec3(0.4f));
         glm::mat4 const modelview = view * model;
         glm::mat3 const normal = glm::transpose(glm::inverse(glm::mat3(modelview)));
         glUniformMatrix4fv(modelview_at, 1, GL_FALSE, glm::value_ptr(modelview));
@@ -315,7 +329,8 @@ void ToriFrame(World &w, int count, float t)
     glDisable(GL_CULL_FACE);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, w.target);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, target_width, target_height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, target_width, target_height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapBuffers();
 }
@@ -331,7 +346,8 @@ void BM_PalettePass(benchmark::State &state)
     int frame = 0;
     for (auto _ : state)
         PaletteFrame(*w, frame++);
-    state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PalettePass)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -349,7 +365,8 @@ void BM_Tori(benchmark::State &state)
         ToriFrame(*w, (int)state.range(0), t);
         t += 1.f / 30.f;
     }
-    state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Tori)->Arg(121)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

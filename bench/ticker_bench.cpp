@@ -27,8 +27,7 @@ struct Figures
     double value[6] = {};
 };
 
-template <typename Measure>
-bool InChild(Measure measure, Figures *figures)
+template <typename Measure> bool InChild(Measure measure, Figures *figures)
 {
     int fds[2];
     if (pipe(fds) != 0)

@@ -68,26 +68,33 @@ private:
 // cuts, classifications and merges are the same at any size.
 constexpr bool SmallMeshes = ruk::EasyMesh::MaxVertices < 65536;
 constexpr int Divisions = SmallMeshes ? 4 : 12; // spheres and capsules
-constexpr int Facets = SmallMeshes ? 8 : 14; // cylinders and cogs
+constexpr int Facets = SmallMeshes ? 8 : 14;    // cylinders and cogs
 
 std::string Solid(Bytes &b)
 {
     switch (b.Next() % 9)
     {
-    case 0: return "ab " + b.Size() + " " + b.Size() + " " + b.Size();
-    case 1: return "ascb " + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size();
-    case 2: return "afcb " + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size();
-    case 3: return "asph " + b.Count(1, Divisions) + " " + b.Size();
-    case 4: return "acap " + b.Count(1, Divisions) + " " + b.Size() + " " + b.Size();
-    case 5: return "ato " + b.Count(3, SmallMeshes ? 8 : 16) + " " + b.Size() + " " + b.Size();
+    case 0:
+        return "ab " + b.Size() + " " + b.Size() + " " + b.Size();
+    case 1:
+        return "ascb " + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size();
+    case 2:
+        return "afcb " + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size();
+    case 3:
+        return "asph " + b.Count(1, Divisions) + " " + b.Size();
+    case 4:
+        return "acap " + b.Count(1, Divisions) + " " + b.Size() + " " + b.Size();
+    case 5:
+        return "ato " + b.Count(3, SmallMeshes ? 8 : 16) + " " + b.Size() + " " + b.Size();
     case 6:
-        return "ac " + b.Count(3, Facets) + " " + b.Size() + " " + b.Size() + " " + b.Size() + " "
-               + b.Count(0, 2) + " " + b.Count(0, 2);
+        return "ac " + b.Count(3, Facets) + " " + b.Size() + " " + b.Size() + " " + b.Size() + " " +
+               b.Count(0, 2) + " " + b.Count(0, 2);
     case 7:
-        return "acg " + b.Count(3, Facets) + " " + b.Size() + " " + b.Size() + " " + b.Size() + " "
-               + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size() + " "
-               + b.Count(0, 2);
-    default: return "as " + b.Count(3, 8) + " " + b.Size() + " " + b.Size() + " 0 1";
+        return "acg " + b.Count(3, Facets) + " " + b.Size() + " " + b.Size() + " " + b.Size() +
+               " " + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size() + " " + b.Size() +
+               " " + b.Count(0, 2);
+    default:
+        return "as " + b.Count(3, 8) + " " + b.Size() + " " + b.Size() + " 0 1";
     }
 }
 
@@ -117,7 +124,8 @@ char const *Operation(Bytes &b)
 // operand is everything the outer bracket built before (A, then A with B).
 std::string Script(Bytes &b)
 {
-    auto operand = [&b] {
+    auto operand = [&b]
+    {
         std::string solid = Solid(b);
         std::string placement = Placement(b);
         return " [" + solid + " " + placement + " " + Operation(b) + "]";

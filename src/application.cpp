@@ -51,16 +51,18 @@ Application::~Application()
 void Application::Run()
 {
     // Tested before every frame: no frame is drawn once no entity is left.
-    RunFrames([] {
-        if (Ticker::IsFinished())
-            return false;
-        Ticker::DrawFrame();
-        SDL_GL_SwapBuffers();
-        last_present = std::chrono::duration<double>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
-        return true;
-    });
+    RunFrames(
+        []
+        {
+            if (Ticker::IsFinished())
+                return false;
+            Ticker::DrawFrame();
+            SDL_GL_SwapBuffers();
+            last_present =
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            return true;
+        });
 }
 
 double Application::LastPresentSeconds()

@@ -26,7 +26,9 @@ Camera::Camera()
     SetView(mat4::lookat(vec3(0, 50, 50), vec3(0, 0, 0), vec3(0, 1, 0)));
 }
 
-Camera::~Camera() {}
+Camera::~Camera()
+{
+}
 
 char const *Camera::Name()
 {

@@ -72,7 +72,8 @@ void SetupDataDirs(int argc, char const *const *argv, String const &demo_dir,
         // One "../" per path component of the sub-directory.
         for (int j = 1; j < source_subdir.Count(); ++j)
         {
-            bool component_ends = source_subdir[j] == separator && source_subdir[j - 1] != separator;
+            bool component_ends =
+                source_subdir[j] == separator && source_subdir[j - 1] != separator;
             if (component_ends || j == source_subdir.Count() - 1)
                 d += "../";
         }

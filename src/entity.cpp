@@ -7,15 +7,8 @@ namespace ruk
 {
 
 Entity::Entity()
-  : m_gamegroup(1),
-    m_drawgroup(8),
-    m_tickstate(Idle),
-    m_nextgame(nullptr),
-    m_nextdraw(nullptr),
-    m_nextauto(nullptr),
-    m_refs(0),
-    m_autoreleased(0),
-    m_scheduled(0)
+    : m_gamegroup(1), m_drawgroup(8), m_tickstate(Idle), m_nextgame(nullptr), m_nextdraw(nullptr),
+      m_nextauto(nullptr), m_refs(0), m_autoreleased(0), m_scheduled(0)
 {
     Ticker::Register(this);
 }

@@ -11,7 +11,9 @@ Light::Light()
     m_drawgroup = 7;
 }
 
-Light::~Light() {}
+Light::~Light()
+{
+}
 
 char const *Light::Name()
 {

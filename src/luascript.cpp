@@ -145,10 +145,14 @@ public:
         lua_atpanic(m_state, Panic);
 
         static luaL_Reg const libraries[] = {
-            { "_G", luaopen_base },          { LUA_LOADLIBNAME, luaopen_package },
-            { LUA_COLIBNAME, luaopen_coroutine }, { LUA_TABLIBNAME, luaopen_table },
-            { LUA_STRLIBNAME, luaopen_string },   { LUA_BITLIBNAME, luaopen_bit32 },
-            { LUA_MATHLIBNAME, luaopen_math },    { LUA_DBLIBNAME, luaopen_debug },
+            { "_G", luaopen_base },
+            { LUA_LOADLIBNAME, luaopen_package },
+            { LUA_COLIBNAME, luaopen_coroutine },
+            { LUA_TABLIBNAME, luaopen_table },
+            { LUA_STRLIBNAME, luaopen_string },
+            { LUA_BITLIBNAME, luaopen_bit32 },
+            { LUA_MATHLIBNAME, luaopen_math },
+            { LUA_DBLIBNAME, luaopen_debug },
         };
         for (luaL_Reg const &library : libraries)
         {

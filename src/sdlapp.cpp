@@ -28,8 +28,8 @@ void HangUpLikeTerminate()
     struct sigaction hangup = {}, terminate = {};
     if (sigaction(SIGHUP, nullptr, &hangup) != 0 || hangup.sa_handler != SIG_DFL)
         return;
-    if (sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL
-        || terminate.sa_handler == SIG_IGN)
+    if (sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL ||
+        terminate.sa_handler == SIG_IGN)
         return;
     hangup_forwarded = sigaction(SIGHUP, &terminate, nullptr) == 0;
 }

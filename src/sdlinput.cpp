@@ -27,8 +27,8 @@ struct KeyRange
 static_assert(Input::KeyCount == KeyCodeCount, "one key entry per SDL 1.2 key code");
 
 KeyRange const key_ranges[] = {
-    { 0, 0 },     { 8, 9 },     { 12, 13 },   { 19, 19 },   { 27, 27 },   { 32, 36 },
-    { 38, 64 },   { 91, 122 },  { 127, 127 }, { 256, 296 }, { 300, 322 },
+    { 0, 0 },   { 8, 9 },    { 12, 13 },   { 19, 19 },   { 27, 27 },   { 32, 36 },
+    { 38, 64 }, { 91, 122 }, { 127, 127 }, { 256, 296 }, { 300, 322 },
 };
 
 // SDL reports y from the top of the window; Input wants it from the

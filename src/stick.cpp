@@ -26,8 +26,9 @@ void Stick::SetButtonCount(int n)
 }
 
 // The table's own check lets index 0 of an empty table through.
-#define RUK_CHECK_INDEX(n, table, what)                                        \
-    ASSERT((n) >= 0 && (n) < (table).Count(), "no " what " %d on a stick with %d", (n), (table).Count())
+#define RUK_CHECK_INDEX(n, table, what)                                                            \
+    ASSERT((n) >= 0 && (n) < (table).Count(), "no " what " %d on a stick with %d", (n),            \
+           (table).Count())
 
 void Stick::SetAxis(int n, float value)
 {

@@ -32,7 +32,7 @@ struct Texture
 Texture *CreateTexture(int width, int height, int format)
 {
     PixelUpload const u = PixelUploadOf(format);
-    Texture *t = new Texture{ width, height, format, 0, u.internal_format, u.transfer_format,
+    Texture *t = new Texture{ width,  height, format, 0, u.internal_format, u.transfer_format,
                               u.type, u.bytes };
     glGenTextures(1, &t->name);
     glBindTexture(GL_TEXTURE_2D, t->name);
@@ -66,7 +66,8 @@ void ClearOutside(Texture const *t, ivec2 inside, int bytes_per_texel)
         Log::Warn("no memory to clear the padding of a %d × %d texture\n", t->width, t->height);
         return;
     }
-    auto clear = [&](int x, int y0, int y1) {
+    auto clear = [&](int x, int y0, int y1)
+    {
         for (int y = y0; x < t->width && y < y1; y += band)
             glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, t->width - x, std::min(band, y1 - y),
                             t->transfer_format, t->type, zeros);
@@ -153,15 +154,15 @@ void TileSet::DrawTick(float seconds)
     m_data->texture = t;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (tsize == isize)
-        glTexImage2D(GL_TEXTURE_2D, 0, t->internal_format, tsize.x, tsize.y, 0,
-                     t->transfer_format, t->type, m_data->img->Lock());
+        glTexImage2D(GL_TEXTURE_2D, 0, t->internal_format, tsize.x, tsize.y, 0, t->transfer_format,
+                     t->type, m_data->img->Lock());
     else
     {
         // The picture goes to the texture's top left corner straight from
         // its own rows, and the rest is cleared band by band, so the
         // padding takes no copy of the picture in memory.
-        glTexImage2D(GL_TEXTURE_2D, 0, t->internal_format, tsize.x, tsize.y, 0,
-                     t->transfer_format, t->type, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, t->internal_format, tsize.x, tsize.y, 0, t->transfer_format,
+                     t->type, nullptr);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, isize.x, isize.y, t->transfer_format, t->type,
                         m_data->img->Lock());
         ClearOutside(t, isize, b);

@@ -8,7 +8,9 @@ WorldEntity::WorldEntity()
     m_bbox[0] = m_bbox[1] = vec3(0, 0, 0);
 }
 
-WorldEntity::~WorldEntity() {}
+WorldEntity::~WorldEntity()
+{
+}
 
 char const *WorldEntity::Name()
 {

@@ -19,11 +19,22 @@ struct Rgb
 };
 
 Rgb const palette[16] = {
-    { 0, 0, 0 },       { 0.8f, 0, 0 },          { 0, 0.8f, 0 },          { 0, 0, 0.8f },
-    { 0.8f, 0.8f, 0 }, { 0.8f, 0, 0.8f },       { 0, 0.8f, 0.8f },       { 1, 1, 1 },
-    { 0.33333f, 0.33333f, 0.33333f },           { 0.66666f, 0.66666f, 0.66666f },
-    { 1, 0.3f, 0.3f }, { 0.3f, 1, 0.3f },       { 0.3f, 0.3f, 1 },       { 1, 1, 0.3f },
-    { 1, 0.3f, 1 },    { 0.3f, 1, 1 },
+    { 0, 0, 0 },
+    { 0.8f, 0, 0 },
+    { 0, 0.8f, 0 },
+    { 0, 0, 0.8f },
+    { 0.8f, 0.8f, 0 },
+    { 0.8f, 0, 0.8f },
+    { 0, 0.8f, 0.8f },
+    { 1, 1, 1 },
+    { 0.33333f, 0.33333f, 0.33333f },
+    { 0.66666f, 0.66666f, 0.66666f },
+    { 1, 0.3f, 0.3f },
+    { 0.3f, 1, 0.3f },
+    { 0.3f, 0.3f, 1 },
+    { 1, 1, 0.3f },
+    { 1, 0.3f, 1 },
+    { 0.3f, 1, 1 },
 };
 
 struct Picture
@@ -86,7 +97,8 @@ struct CaptureRun
 // Renders the window frames at the given times.
 std::vector<Picture> Capture(std::vector<float> const &times, bool meshes = true)
 {
-    CaptureRun run(times, meshes ? std::vector<std::string>{} : std::vector<std::string>{ "--no-meshes" });
+    CaptureRun run(times,
+                   meshes ? std::vector<std::string>{} : std::vector<std::string>{ "--no-meshes" });
     std::vector<Picture> pictures;
     for (float t : times)
     {
@@ -119,7 +131,8 @@ int CellsOffTheirSegment(Picture const &picture, int columns, int rows)
             // The cell of the pixel's centre, as the glyph pass computes it
             // (rows counted from the bottom of the window).
             int cx = (int)std::floor((x + 0.5f) / (float)picture.width * (float)columns);
-            int cy = (int)std::floor((picture.height - 1 - y + 0.5f) / (float)picture.height * (float)rows);
+            int cy = (int)std::floor((picture.height - 1 - y + 0.5f) / (float)picture.height *
+                                     (float)rows);
             cells[(size_t)cy * (size_t)columns + (size_t)cx].push_back(picture.At(x, y));
         }
     int bad = 0;
@@ -146,9 +159,9 @@ int DifferingPixels(Picture const &a, Picture const &b)
 {
     int n = 0;
     for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
-        n += std::fabs(a.pixels[i].r - b.pixels[i].r) + std::fabs(a.pixels[i].g - b.pixels[i].g)
-                 + std::fabs(a.pixels[i].b - b.pixels[i].b)
-             > 0.01f;
+        n += std::fabs(a.pixels[i].r - b.pixels[i].r) + std::fabs(a.pixels[i].g - b.pixels[i].g) +
+                 std::fabs(a.pixels[i].b - b.pixels[i].b) >
+             0.01f;
     return n;
 }
 
@@ -227,7 +240,9 @@ TEST(Capture, ReorganisationsChangeNoPixel)
     // Every phase: the growing grid of the intro, the bounce, the sphere
     // grid early and late, one cog, the cog field, the torus wall early and
     // late, the last cog.
-    std::vector<float> const times = { 5.0f, 20.0f, 30.0f, 38.0f, 45.0f, 52.0f, 60.0f, 68.0f, 75.0f };
+    std::vector<float> const times = {
+        5.0f, 20.0f, 30.0f, 38.0f, 45.0f, 52.0f, 60.0f, 68.0f, 75.0f
+    };
     CaptureRun run(times, { "--compare" });
     std::string const &output = run.result.output;
     EXPECT_EQ(output.find("differs"), std::string::npos) << output;
@@ -236,22 +251,22 @@ TEST(Capture, ReorganisationsChangeNoPixel)
                                      "blending everything", "with none of them" };
     std::map<std::string, std::pair<long long, long long>> draws; // submitted, culled
     int same = 0;
-    for (size_t at = output.find("frame "); at != std::string::npos; at = output.find("frame ", at + 1))
+    for (size_t at = output.find("frame "); at != std::string::npos;
+         at = output.find("frame ", at + 1))
     {
         int frame = 0;
         long long submitted = 0, culled = 0;
         char rest[256] = {};
         if (sscanf(output.c_str() + at, "frame %d: %lld mesh draws submitted, %lld culled", &frame,
-                   &submitted, &culled)
-            == 3)
+                   &submitted, &culled) == 3)
         {
             draws["as drawn"].first += submitted;
             draws["as drawn"].second += culled;
             continue;
         }
-        if (sscanf(output.c_str() + at, "frame %d %255[^:]: the same bytes; %lld mesh draws submitted, %lld culled",
-                   &frame, rest, &submitted, &culled)
-            != 4)
+        if (sscanf(output.c_str() + at,
+                   "frame %d %255[^:]: the same bytes; %lld mesh draws submitted, %lld culled",
+                   &frame, rest, &submitted, &culled) != 4)
             continue;
         ++same;
         draws[rest].first += submitted;
@@ -263,7 +278,8 @@ TEST(Capture, ReorganisationsChangeNoPixel)
     // out of view, and drawn only without culling.
     for (char const *v : variants)
     {
-        bool const culls = std::string(v) != "without culling" && std::string(v) != "with none of them";
+        bool const culls =
+            std::string(v) != "without culling" && std::string(v) != "with none of them";
         EXPECT_EQ(draws[v].first + draws[v].second, 3972) << v;
         EXPECT_EQ(draws[v].second == 0, !culls) << v;
         if (culls)

@@ -41,12 +41,12 @@ TEST(DataDirs, BuiltInTheSourceTreeUsesBuildSideThenDemoDir)
     char const *argv[] = { "/d/bin/app" };
     CaptureLog();
     SetupDataDirs(1, argv, "/a/demo/", "/a/build/vs/", "");
-    EXPECT_EQ(GetCapturedLog(),
-              "DEBUG: binary dir: \u201c/d/bin/\u201d\n"
-              "DEBUG: data dir 1/2: \u201c/a/build/vs/../../src/\u201d\n"
-              "DEBUG: data dir 2/2: \u201c/a/demo/\u201d\n");
-    EXPECT_EQ(Paths("lua/init.lua"),
-              (std::vector<std::string>{ "/a/build/vs/../../src/lua/init.lua", "/a/demo/lua/init.lua" }));
+    EXPECT_EQ(GetCapturedLog(), "DEBUG: binary dir: \u201c/d/bin/\u201d\n"
+                                "DEBUG: data dir 1/2: \u201c/a/build/vs/../../src/\u201d\n"
+                                "DEBUG: data dir 2/2: \u201c/a/demo/\u201d\n");
+    EXPECT_EQ(
+        Paths("lua/init.lua"),
+        (std::vector<std::string>{ "/a/build/vs/../../src/lua/init.lua", "/a/demo/lua/init.lua" }));
     // Missing trailing separators are added.
     SetupDataDirs(1, argv, "/a/demo", "/a/build", "");
     EXPECT_EQ(Paths("x"), (std::vector<std::string>{ "/a/build/../../src/x", "/a/demo/x" }));
@@ -61,11 +61,11 @@ TEST(DataDirs, UnrelatedDirsUseTheBinaryDirectory)
         std::string first, second;
     };
     std::string cwd = Cwd();
-    for (Case const &c : { Case{ "/d/bin/app", "", "/d/bin/src/", "/d/bin/" },
-                           Case{ "app", "", cwd + "src/", cwd },
-                           Case{ "/d/bin/app", "x", "/d/bin/src/", "/d/bin/" },
-                           Case{ "/d/bin/app", "engine/src", "/d/bin/../../src/", "/d/bin/" },
-                           Case{ "/d/bin/app", "a//b", "/d/bin/../../src/", "/d/bin/" } })
+    for (Case const &c :
+         { Case{ "/d/bin/app", "", "/d/bin/src/", "/d/bin/" }, Case{ "app", "", cwd + "src/", cwd },
+           Case{ "/d/bin/app", "x", "/d/bin/src/", "/d/bin/" },
+           Case{ "/d/bin/app", "engine/src", "/d/bin/../../src/", "/d/bin/" },
+           Case{ "/d/bin/app", "a//b", "/d/bin/../../src/", "/d/bin/" } })
     {
         char const *argv[] = { c.argv0 };
         CaptureLog();

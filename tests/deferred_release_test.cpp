@@ -22,11 +22,14 @@ TEST_F(DeferredReleaseTest, ObjectsReleasedOnAnotherThreadGoAtTheNextFrame)
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    std::thread([&] {
-        EXPECT_FALSE(ruk::OnGlThread());
-        ruk::ReleaseBuffer(buffer);
-        ruk::ReleaseTexture(texture);
-    }).join();
+    std::thread(
+        [&]
+        {
+            EXPECT_FALSE(ruk::OnGlThread());
+            ruk::ReleaseBuffer(buffer);
+            ruk::ReleaseTexture(texture);
+        })
+        .join();
     EXPECT_TRUE(glIsBuffer(buffer));
     EXPECT_TRUE(glIsTexture(texture));
 

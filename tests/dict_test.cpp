@@ -5,17 +5,17 @@
 
 #include "dict.h"
 #include "entity.h"
-#include "ticker.h"
 #include "support/death.h"
 #include "support/log_capture.h"
 #include "support/ticker_run.h"
+#include "ticker.h"
 
 using ruk::Dict;
 using ruk::Entity;
 using ruk::Ticker;
-using ruk_test::QuitTicker;
 using ruk_test::CaptureLog;
 using ruk_test::GetCapturedLog;
+using ruk_test::QuitTicker;
 
 // Everything happens on the main thread before the Ticker starts; each
 // test then lets the Ticker delete what it released.
@@ -107,11 +107,8 @@ TEST(Dict, NewNamesFillTheEmptiedSlotsFromTheFirst)
         std::vector<int> emptied; // of slots 0 to 3, in this order
         std::vector<int> new_names_take;
     } const cases[] = {
-        { { 1, 2 }, { 1, 2, 4 } },
-        { { 3, 0 }, { 0, 3, 4 } },
-        { { 2, 0, 1 }, { 0, 1, 2, 4 } },
-        { { 3 }, { 3, 4 } },
-        { {}, { 4, 5 } },
+        { { 1, 2 }, { 1, 2, 4 } }, { { 3, 0 }, { 0, 3, 4 } }, { { 2, 0, 1 }, { 0, 1, 2, 4 } },
+        { { 3 }, { 3, 4 } },       { {}, { 4, 5 } },
     };
     for (Case const &c : cases)
     {
@@ -186,9 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Dict, DictNames,
                                          NameCase{ " <a> x", " <a> x", true },
                                          NameCase{ "<unclosed", "", true },
                                          NameCase{ "<unclosed", "<unclosed", false }),
-                         [](testing::TestParamInfo<NameCase> const &info) {
-                             return std::to_string(info.index);
-                         });
+                         [](testing::TestParamInfo<NameCase> const &info)
+                         { return std::to_string(info.index); });
 
 TEST(Dict, ReportsSlotsStillInUseAtExit)
 {
@@ -215,8 +211,8 @@ TEST(DictDeathTest, SlotOutOfRangeStops)
     dict.MakeSlot("x");
     EXPECT_DEATH(dict.RemoveSlot(1),
                  ruk_test::AssertMessage("dict.cpp", "out of range", "dict slot 1 out of range\n"));
-    EXPECT_DEATH(dict.GetEntity(-1),
-                 ruk_test::AssertMessage("dict.cpp", "out of range", "dict slot -1 out of range\n"));
+    EXPECT_DEATH(dict.GetEntity(-1), ruk_test::AssertMessage("dict.cpp", "out of range",
+                                                             "dict slot -1 out of range\n"));
     dict.SetEntity(0, new Named("x"));
     dict.RemoveSlot(0);
     EXPECT_TRUE(QuitTicker());

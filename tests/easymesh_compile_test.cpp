@@ -42,12 +42,12 @@ void Apply(EasyMesh &mesh, Build const &build)
 // Meshes are alike when every list and the build state match bit for bit.
 testing::AssertionResult Alike(EasyMesh &a, EasyMesh &b)
 {
-    if (a.VertexCount() != b.VertexCount() || a.IndexCount() != b.IndexCount()
-        || a.Cursors().Count() != b.Cursors().Count())
+    if (a.VertexCount() != b.VertexCount() || a.IndexCount() != b.IndexCount() ||
+        a.Cursors().Count() != b.Cursors().Count())
         return testing::AssertionFailure()
                << "counts differ: " << a.VertexCount() << "/" << a.IndexCount() << "/"
-               << a.Cursors().Count() << " vs " << b.VertexCount() << "/" << b.IndexCount()
-               << "/" << b.Cursors().Count();
+               << a.Cursors().Count() << " vs " << b.VertexCount() << "/" << b.IndexCount() << "/"
+               << b.Cursors().Count();
     for (int i = 0; i < a.VertexCount(); ++i)
         if (memcmp(&a.Vertices()[i], &b.Vertices()[i], sizeof(ruk::MeshVertex)) != 0)
             return testing::AssertionFailure() << "vertex " << i << " differs";
@@ -55,13 +55,13 @@ testing::AssertionResult Alike(EasyMesh &a, EasyMesh &b)
         if (a.Indices()[i] != b.Indices()[i])
             return testing::AssertionFailure() << "index " << i << " differs";
     for (int i = 0; i < a.Cursors().Count(); ++i)
-        if (a.Cursors()[i].vertex_start != b.Cursors()[i].vertex_start
-            || a.Cursors()[i].index_start != b.Cursors()[i].index_start)
+        if (a.Cursors()[i].vertex_start != b.Cursors()[i].vertex_start ||
+            a.Cursors()[i].index_start != b.Cursors()[i].index_start)
             return testing::AssertionFailure() << "cursor " << i << " differs";
     ruk::MeshBuildState const &sa = a.BuildState(), &sb = b.BuildState();
-    if (memcmp(&sa.color, &sb.color, sizeof sa.color) != 0
-        || memcmp(&sa.color2, &sb.color2, sizeof sa.color2) != 0
-        || sa.ignore_winding_on_scale != sb.ignore_winding_on_scale)
+    if (memcmp(&sa.color, &sb.color, sizeof sa.color) != 0 ||
+        memcmp(&sa.color2, &sb.color2, sizeof sa.color2) != 0 ||
+        sa.ignore_winding_on_scale != sb.ignore_winding_on_scale)
         return testing::AssertionFailure() << "build state differs";
     if (a.HasFailed() != b.HasFailed())
         return testing::AssertionFailure() << "failure flag differs";
@@ -95,10 +95,8 @@ TEST(EasyMeshCompile, CommandsCallTheirOperations)
         { "sc#c7f",
           [](EasyMesh &m) { m.SetColor(vec4(0xcc * ByteScale, 0x77 * ByteScale, 1.f, 1.f)); } },
         { "scb .1 .2 .3 .4", [](EasyMesh &m) { m.SetBgColor(vec4(.1f, .2f, .3f, .4f)); } },
-        { "scb#c7f8",
-          [](EasyMesh &m) {
-              m.SetBgColor(vec4(0xcc * ByteScale, 0x77 * ByteScale, 1.f, 0x88 * ByteScale));
-          } },
+        { "scb#c7f8", [](EasyMesh &m)
+          { m.SetBgColor(vec4(0xcc * ByteScale, 0x77 * ByteScale, 1.f, 0x88 * ByteScale)); } },
         { "ch .25", [](EasyMesh &m) { m.Chamfer(.25f); } },
         { "tx -1", [](EasyMesh &m) { m.Translate(vec3(-1.f, 0.f, 0.f)); } },
         { "tx - 1", [](EasyMesh &m) { m.Translate(vec3(-1.f, 0.f, 0.f)); } },
@@ -138,7 +136,8 @@ TEST(EasyMeshCompile, CommandsCallTheirOperations)
         { "sz 4", [](EasyMesh &m) { m.Scale(vec3(1.f, 1.f, 4.f)); } },
         { "s 1 2 3", [](EasyMesh &m) { m.Scale(vec3(1.f, 2.f, 3.f)); } },
         { "tsw s -1 1 1",
-          [](EasyMesh &m) {
+          [](EasyMesh &m)
+          {
               m.ToggleScaleWinding();
               m.Scale(vec3(-1.f, 1.f, 1.f));
           } },
@@ -149,7 +148,8 @@ TEST(EasyMeshCompile, CommandsCallTheirOperations)
         { "splt 1", [](EasyMesh &m) { m.SplitTriangles(1); } },
         { "smth 2 1 1", [](EasyMesh &m) { m.SmoothMesh(2, 1, 1); } },
         { "[ab 1 1 1 [t .5 .5 .5 ab 1 1 1] csgu] csgs csgsl csga csgx",
-          [](EasyMesh &m) {
+          [](EasyMesh &m)
+          {
               m.MeshOpen();
               m.AppendBox(vec3(1.f));
               m.MeshOpen();
@@ -180,7 +180,8 @@ TEST(EasyMeshCompile, CommandsCallTheirOperations)
         { "acg 12 10 5 5 20 20 5 5 0.1 0",
           [](EasyMesh &m) { m.AppendCog(12, 10.f, 5.f, 5.f, 20.f, 20.f, 5.f, 5.f, .1f, 0); } },
         { "mx my [mz]",
-          [](EasyMesh &m) {
+          [](EasyMesh &m)
+          {
               m.MirrorX();
               m.MirrorY();
               m.MeshOpen();
@@ -284,9 +285,9 @@ TEST(EasyMeshCompile, SyntaxErrors)
         EasyMesh mesh;
         CaptureLog();
         EXPECT_FALSE(mesh.Compile(e.script)) << e.script;
-        EXPECT_EQ(GetCapturedLog(), "ERROR: EasyMesh syntax error line 1 column "
-                                           + std::to_string(e.column) + ": " + e.message
-                                           + "\nDEBUG: Mesh source: " + e.script + "\n")
+        EXPECT_EQ(GetCapturedLog(), "ERROR: EasyMesh syntax error line 1 column " +
+                                        std::to_string(e.column) + ": " + e.message +
+                                        "\nDEBUG: Mesh source: " + e.script + "\n")
             << e.script;
     }
 }
@@ -299,7 +300,8 @@ TEST(EasyMeshCompile, AnErrorKeepsWhatCameBeforeIt)
         { "[]", [](EasyMesh &m) { m.MeshOpen(); } },
         { "ab 1 2 3 4 ab 1 1 1", [](EasyMesh &m) { m.AppendBox(vec3(1.f, 2.f, 3.f)); } },
         { "sc#c7f [asph5 4",
-          [](EasyMesh &m) {
+          [](EasyMesh &m)
+          {
               m.SetColor(vec4(0xcc * ByteScale, 0x77 * ByteScale, 1.f, 1.f));
               m.MeshOpen();
               m.AppendSphere(5, 4.f);
@@ -324,7 +326,8 @@ TEST(EasyMeshCompile, AnErrorKeepsWhatCameBeforeIt)
 // beyond any integer are clamped on the way in.
 TEST(EasyMeshCompile, TheVertexLimitFailsTheCompilation)
 {
-    char const *const scripts[] = { "ato 200 2 5", "asph 1e9 1", "acg 1e30 10 5 5 20 20 5 5 0.1 0" };
+    char const *const scripts[] = { "ato 200 2 5", "asph 1e9 1",
+                                    "acg 1e30 10 5 5 20 20 5 5 0.1 0" };
     for (char const *script : scripts)
     {
         EasyMesh mesh;

@@ -7,9 +7,9 @@
 
 using namespace ruk;
 using ruk_test::AssertLine;
-using ruk_test::IndicesInRange;
 using ruk_test::CaptureLog;
 using ruk_test::GetCapturedLog;
+using ruk_test::IndicesInRange;
 
 namespace
 {
@@ -202,16 +202,16 @@ TEST(EasyMeshModel, TexCoordLayouts)
         int layout, corner, face;
         vec2 expected;
     } const cases[] = {
-        { 1, 0, 0, vec2(0, 0) },      { 1, 1, 9, vec2(1, 0) },      { 1, 2, 0, vec2(0, 1) },
-        { 1, 3, 0, vec2(1, 1) },      { 1, 4, 0, vec2(0, 0) },      { 2, 3, 4, vec2(0.5f, 1) },
-        { 2, 0, 0, vec2(0, 0) },      { 2, 3, 0, vec2(0.5f, 0.5f) }, { 2, 0, 1, vec2(0.5f, 0) },
-        { 2, 3, 2, vec2(0.5f, 0.5f) }, { 2, 1, 3, vec2(1, 0) },     { 2, 0, 5, vec2(0.5f, 0.5f) },
-        { 2, 3, 5, vec2(1, 1) },      { 0, 3, 0, vec2(0, 0) },      { 3, 1, 0, vec2(0, 0) },
+        { 1, 0, 0, vec2(0, 0) },       { 1, 1, 9, vec2(1, 0) },       { 1, 2, 0, vec2(0, 1) },
+        { 1, 3, 0, vec2(1, 1) },       { 1, 4, 0, vec2(0, 0) },       { 2, 3, 4, vec2(0.5f, 1) },
+        { 2, 0, 0, vec2(0, 0) },       { 2, 3, 0, vec2(0.5f, 0.5f) }, { 2, 0, 1, vec2(0.5f, 0) },
+        { 2, 3, 2, vec2(0.5f, 0.5f) }, { 2, 1, 3, vec2(1, 0) },       { 2, 0, 5, vec2(0.5f, 0.5f) },
+        { 2, 3, 5, vec2(1, 1) },       { 0, 3, 0, vec2(0, 0) },       { 3, 1, 0, vec2(0, 0) },
     };
     for (Case const &c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "layout " << c.layout << " corner " << c.corner
-                                        << " face " << c.face);
+        SCOPED_TRACE(testing::Message()
+                     << "layout " << c.layout << " corner " << c.corner << " face " << c.face);
         EXPECT_EQ(EasyMesh::BuildTexCoord(c.layout, c.corner, c.face), c.expected);
         EXPECT_EQ(EasyMesh::BuildTexCoord2(c.layout, c.corner, c.face), c.expected);
     }

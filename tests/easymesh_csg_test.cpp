@@ -104,17 +104,17 @@ TEST(CsgGeometry, TriangleTriangleHit)
 {
     vec3 c0, c1;
     // A vertical triangle through the middle of a horizontal one.
-    EXPECT_TRUE(TriangleTriangleHit(vec3(-1, 0, -1), vec3(2, 0, -1), vec3(-1, 0, 2),
-                                    vec3(0, -1, 0), vec3(0, 1, 0), vec3(0, 0, 0.5f), c0, c1));
+    EXPECT_TRUE(TriangleTriangleHit(vec3(-1, 0, -1), vec3(2, 0, -1), vec3(-1, 0, 2), vec3(0, -1, 0),
+                                    vec3(0, 1, 0), vec3(0, 0, 0.5f), c0, c1));
     EXPECT_NEAR(c0.y, 0.f, 1e-6f);
     EXPECT_NEAR(c1.y, 0.f, 1e-6f);
     EXPECT_NEAR(length(c0 - c1), 0.5f, 1e-5f);
     // Parallel planes never meet.
-    EXPECT_FALSE(TriangleTriangleHit(vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 0, -1),
-                                     vec3(0, 1, 0), vec3(1, 1, 0), vec3(0, 1, -1), c0, c1));
+    EXPECT_FALSE(TriangleTriangleHit(vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 0, -1), vec3(0, 1, 0),
+                                     vec3(1, 1, 0), vec3(0, 1, -1), c0, c1));
     // Far apart, though the lines of their edges would meet the other.
-    EXPECT_FALSE(TriangleTriangleHit(vec3(-1, 0, -1), vec3(1, 0, -1), vec3(-1, 0, 1),
-                                     vec3(0, 5, 0), vec3(0, 7, 0), vec3(0, 5, 1), c0, c1));
+    EXPECT_FALSE(TriangleTriangleHit(vec3(-1, 0, -1), vec3(1, 0, -1), vec3(-1, 0, 1), vec3(0, 5, 0),
+                                     vec3(0, 7, 0), vec3(0, 5, 1), c0, c1));
 }
 
 TEST(CsgGeometry, SegmentSegmentHitCodes)
@@ -125,11 +125,11 @@ TEST(CsgGeometry, SegmentSegmentHitCodes)
         int code;
     } const cases[] = {
         { vec3(0, 0, 0), vec3(2, 0, 0), vec3(1, -1, 0), vec3(1, 1, 0), 1 }, // on both
-        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(1, 1, 0), vec3(1, 2, 0), 3 }, // edge only
+        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(1, 1, 0), vec3(1, 2, 0), 3 },  // edge only
         { vec3(0, 0, 0), vec3(2, 0, 0), vec3(3, -1, 0), vec3(3, 1, 0), 4 }, // chord only
-        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(3, 1, 0), vec3(3, 2, 0), 2 }, // neither
-        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(2, 1, 0), vec3(2, 2, 0), 3 }, // at an end
-        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(0, 1, 0), vec3(2, 1, 0), 0 }, // parallel
+        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(3, 1, 0), vec3(3, 2, 0), 2 },  // neither
+        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(2, 1, 0), vec3(2, 2, 0), 3 },  // at an end
+        { vec3(0, 0, 0), vec3(2, 0, 0), vec3(0, 1, 0), vec3(2, 1, 0), 0 },  // parallel
         { vec3(0, 0, 0), vec3(2, 0, 0), vec3(1, -1, 1), vec3(1, 1, 1), 0 }, // skew
     };
     for (Case const &c : cases)
@@ -270,8 +270,7 @@ TEST(Csg, OverlappingBoxesKeepTheRightPartsAndVolume)
         char const *op;
         double volume;
     } const cases[] = {
-        { "csgu", 1.875 }, { "csgs", 0.875 }, { "csga", 0.125 }, { "csgx", 1.75 },
-        { "csgsl", 0 },
+        { "csgu", 1.875 }, { "csgs", 0.875 }, { "csga", 0.125 }, { "csgx", 1.75 }, { "csgsl", 0 },
     };
     for (Case const &c : cases)
     {
@@ -294,7 +293,7 @@ TEST(Csg, OverlappingBoxesKeepTheRightPartsAndVolume)
                 where = near_a && near_b;
             else if (op == "csgsl")
                 where = near_a && !near_b; // only A's outside part
-            else // Xor keeps outside parts and turns inside parts
+            else                           // Xor keeps outside parts and turns inside parts
                 where = !(in_a && in_b);
             EXPECT_TRUE(where) << Describe(p);
         }
@@ -384,8 +383,8 @@ TEST(Csg, XorTurnsInsidePartsOnCopies)
     ASSERT_TRUE(direct.Compile("[ab 1 1 1 [ab 1 1 1 t .5 .5 .5 csgx]]"));
 
     Box const a = { vec3(-0.5f), vec3(0.5f) }, b = { vec3(0.f), vec3(1.f) };
-    std::vector<bool> turned_vertex(direct.VertexCount(), false), kept_vertex(direct.VertexCount(),
-                                                                               false);
+    std::vector<bool> turned_vertex(direct.VertexCount(), false),
+        kept_vertex(direct.VertexCount(), false);
     int turned = 0;
     for (int o = 0; o < direct.IndexCount(); o += 3)
     {
@@ -437,7 +436,7 @@ TEST(Csg, SubstractLossDropsAllOfB)
     {
         vec3 p = Centroid(mesh, o);
         EXPECT_NEAR(std::max({ std::fabs(p.x), std::fabs(p.y), std::fabs(p.z) }), 0.5f, 1e-5f)
-            << Describe(p); // on A's surface
+            << Describe(p);                               // on A's surface
         EXPECT_FALSE(b.Inside(p, -1e-4f)) << Describe(p); // not where B cut in
     }
     EXPECT_GT(UnpairedEdges(mesh), 0); // open where B was
@@ -551,9 +550,8 @@ TEST(BspTree, BlockSkipsGiveTheSameResults)
         EasyMesh a, b;
         ASSERT_TRUE(a.Compile(pair[0]));
         ASSERT_TRUE(b.Compile(pair[1]));
-        auto corner = [](EasyMesh const &m, int o, int k) {
-            return m.Vertices()[m.Indices()[o + k]].position;
-        };
+        auto corner = [](EasyMesh const &m, int o, int k)
+        { return m.Vertices()[m.Indices()[o + k]].position; };
         BspTree fast, slow(false);
         for (int o = 0; o < a.IndexCount(); o += 3)
         {
@@ -573,7 +571,8 @@ TEST(BspTree, BlockSkipsGiveTheSameResults)
             Array<CutVertex> fv, sv;
             Array<CutTriangle> ft, st;
             int r = fast.CutAgainst(corner(b, o, 0), corner(b, o, 1), corner(b, o, 2), fv, ft);
-            ASSERT_EQ(r, slow.CutAgainst(corner(b, o, 0), corner(b, o, 1), corner(b, o, 2), sv, st));
+            ASSERT_EQ(r,
+                      slow.CutAgainst(corner(b, o, 0), corner(b, o, 1), corner(b, o, 2), sv, st));
             cut += r == 1;
             ASSERT_EQ(fv.Count(), sv.Count());
             for (int k = 0; k < fv.Count(); ++k)
@@ -590,7 +589,8 @@ TEST(BspTree, BlockSkipsGiveTheSameResults)
         // Points all around, inside and out.
         for (int i = 0; i < 3000; ++i)
         {
-            vec3 p((float)(ruk::rand() % 601 - 300) * 0.01f, (float)(ruk::rand() % 601 - 300) * 0.01f,
+            vec3 p((float)(ruk::rand() % 601 - 300) * 0.01f,
+                   (float)(ruk::rand() % 601 - 300) * 0.01f,
                    (float)(ruk::rand() % 601 - 300) * 0.01f);
             ASSERT_EQ(fast.WalkPoint(p), slow.WalkPoint(p)) << Describe(p);
         }
@@ -641,8 +641,8 @@ TEST(Csg, BoxesSharingPlanesGiveExactVolumes)
             mesh.AppendBox(size_b);
             mesh.Translate(offset);
             mesh.Csg(c.op);
-            SCOPED_TRACE(Describe(size_a) + " " + Describe(size_b) + " at " + Describe(offset)
-                         + " op " + std::to_string((int)c.op));
+            SCOPED_TRACE(Describe(size_a) + " " + Describe(size_b) + " at " + Describe(offset) +
+                         " op " + std::to_string((int)c.op));
             ASSERT_TRUE(IndicesInRange(mesh));
             EXPECT_NEAR(EnclosedVolume(mesh), c.volume, 1e-4);
         }
@@ -659,7 +659,7 @@ TEST(Csg, SharedAndTouchingFaces)
         int triangles;
         double volume;
     } const cases[] = {
-        { "ab 1 1 1", "csgu", 12, 1 },         // the same box: one copy
+        { "ab 1 1 1", "csgu", 12, 1 }, // the same box: one copy
         { "ab 1 1 1", "csga", 12, 1 },
         { "ab 1 1 1", "csgs", 0, 0 },
         { "ab 1 1 1", "csgx", 0, 0 },
@@ -706,7 +706,8 @@ TEST(Csg, PiecesLieWhereTheOperationSays)
             return d;
         }
     };
-    auto planes = [](EasyMesh const &m, int first, int end) {
+    auto planes = [](EasyMesh const &m, int first, int end)
+    {
         Planes out;
         for (int o = first; o < end; o += 3)
         {
@@ -718,8 +719,8 @@ TEST(Csg, PiecesLieWhereTheOperationSays)
         }
         return out;
     };
-    char const *const shapes[] = { "ab 1 1 1", "asph3 1.5", "asph5 1", "acap3 1 1",
-                                   "ab .5 1 1.5", "afcb 1 1 1 .2" };
+    char const *const shapes[] = { "ab 1 1 1",  "asph3 1.5",   "asph5 1",
+                                   "acap3 1 1", "ab .5 1 1.5", "afcb 1 1 1 .2" };
     auto pick = [](int n) { return ruk::rand() % n; };
     auto step = [&] { return pick(2) ? (pick(9) - 4) * 0.25f : (pick(1001) - 500) * 0.002f; };
     for (int round = 0; round < 80; ++round)

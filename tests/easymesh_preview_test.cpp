@@ -86,8 +86,8 @@ struct Picture
 {
     bool loaded = false;
     int width = 0, height = 0;
-    int drawn = 0;        // pixels that are not the background
-    double mean[3] = {};  // mean colour of the drawn pixels
+    int drawn = 0;       // pixels that are not the background
+    double mean[3] = {}; // mean colour of the drawn pixels
     std::vector<uint8_t> rgb;
 };
 
@@ -140,8 +140,8 @@ TEST_F(EasyMeshPreviewTest, RendersTheDemoMeshes)
         remove(png.c_str());
         ProcessResult r = Run({ "-o", png, "-s", "200x120", c.script });
         ASSERT_EQ(r.exit_status, 0) << r.output;
-        EXPECT_NE(r.output.find("vertices: " + std::to_string(c.vertices) + "\ntriangles: "
-                                + std::to_string(c.triangles) + "\n"),
+        EXPECT_NE(r.output.find("vertices: " + std::to_string(c.vertices) +
+                                "\ntriangles: " + std::to_string(c.triangles) + "\n"),
                   std::string::npos)
             << r.output;
         EXPECT_NE(r.output.find("wrote " + png + " (200x120)"), std::string::npos) << r.output;
@@ -164,7 +164,8 @@ TEST_F(EasyMeshPreviewTest, TurntableWritesOnePictureAFrame)
         GTEST_SKIP() << "no display: run under tools/test.sh or xvfb-run";
 
     WriteFile("box.mesh", "sc#f00\n[ab 1 2 3]\n");
-    ProcessResult r = Run({ "-f", Path("box.mesh"), "-o", Path("turn.png"), "-s", "64", "-t", "3" });
+    ProcessResult r =
+        Run({ "-f", Path("box.mesh"), "-o", Path("turn.png"), "-s", "64", "-t", "3" });
     ASSERT_EQ(r.exit_status, 0) << r.output;
     Picture frames[3];
     for (int k = 0; k < 3; ++k)
@@ -222,10 +223,10 @@ TEST_F(EasyMeshPreviewTest, SyntaxErrorShowsTheColumn)
     struct Case
     {
         char const *script;
-        char const *error;  // the engine's line
-        char const *shown;  // the script line as shown
-        int caret;          // spaces before the caret
-        char const *where;  // header of a multi-line script, or ""
+        char const *error; // the engine's line
+        char const *shown; // the script line as shown
+        int caret;         // spaces before the caret
+        char const *where; // header of a multi-line script, or ""
     };
     Case const cases[] = {
         { "sc 1 0 0",
@@ -276,7 +277,9 @@ TEST_F(EasyMeshPreviewTest, SyntaxErrorShowsTheColumn)
         ASSERT_NE(at, std::string::npos) << r.output;
         std::string display = where + c.shown + "\n" + std::string((size_t)c.caret, ' ') + "^\n";
         EXPECT_NE(r.output.find(display, at + expected.size()), std::string::npos)
-            << "expected after the error line:\n" << display << "got:\n" << r.output;
+            << "expected after the error line:\n"
+            << display << "got:\n"
+            << r.output;
         EXPECT_EQ(r.output.find("vertices:"), std::string::npos) << r.output;
         EXPECT_NE(access(png.c_str(), F_OK), 0) << "a picture was written";
     }
@@ -317,8 +320,8 @@ TEST_F(EasyMeshPreviewTest, FailedMeshesAreReported)
 // and a negative number is a script word, not an option.
 TEST_F(EasyMeshPreviewTest, CountsWithoutRendering)
 {
-    ProcessResult r = Run({ "--no-render", "sc#fff", "[ab", "1", "1", "1]", "tx", "-1" },
-                          NoDisplay());
+    ProcessResult r =
+        Run({ "--no-render", "sc#fff", "[ab", "1", "1", "1]", "tx", "-1" }, NoDisplay());
     EXPECT_EQ(r.exit_status, 0) << r.output;
     EXPECT_NE(r.output.find("vertices: 24\ntriangles: 12\n"), std::string::npos) << r.output;
 }

@@ -9,14 +9,14 @@
 #include "support/mesh_checks.h"
 
 using namespace ruk;
+using ruk_test::CaptureLog;
 using ruk_test::Describe;
 using ruk_test::FaceNormal;
 using ruk_test::FacesPointAway;
+using ruk_test::GetCapturedLog;
 using ruk_test::IndicesInRange;
 using ruk_test::SignedVolume;
 using ruk_test::Watertight;
-using ruk_test::CaptureLog;
-using ruk_test::GetCapturedLog;
 
 namespace
 {
@@ -247,7 +247,8 @@ TEST(EasyMeshCog, OffsetOneTurnsByHalfATooth)
     ASSERT_EQ(plain.VertexCount(), turned.VertexCount());
     mat3 half = mat3::rotate(180.f / 12, 0, 1, 0);
     for (int i = 0; i < plain.VertexCount(); ++i)
-        EXPECT_LT(length(half * plain.Vertices()[i].position - turned.Vertices()[i].position), 1e-4f)
+        EXPECT_LT(length(half * plain.Vertices()[i].position - turned.Vertices()[i].position),
+                  1e-4f)
             << "vertex " << i;
     for (int i = 0; i < plain.IndexCount(); ++i)
         EXPECT_EQ(plain.Indices()[i], turned.Indices()[i]);
@@ -270,16 +271,16 @@ TEST(EasyMeshCylinder, Counts)
         int dualside, smooth, close;
         int vertices, triangles;
     } const cases[] = {
-        { 4, 2, 2, 2, 0, 1, 0, 8, 8 },     { 4, 2, 2, 2, 0, 0, 0, 16, 8 },
-        { 6, 2, 2, 1, 1, 1, 0, 12, 24 },   { 6, 2, 2, 1, 1, 0, 0, 24, 24 },
-        { 8, 2, 2, 0, 0, 1, 1, 34, 32 },   { 8, 2, 2, 2, 1, 0, 1, 50, 48 },
-        { 0, 2, 2, 2, 0, 0, 1, 2, 0 },     { -2, 2, 2, 2, 0, 1, 0, 0, 0 },
+        { 4, 2, 2, 2, 0, 1, 0, 8, 8 },   { 4, 2, 2, 2, 0, 0, 0, 16, 8 },
+        { 6, 2, 2, 1, 1, 1, 0, 12, 24 }, { 6, 2, 2, 1, 1, 0, 0, 24, 24 },
+        { 8, 2, 2, 0, 0, 1, 1, 34, 32 }, { 8, 2, 2, 2, 1, 0, 1, 50, 48 },
+        { 0, 2, 2, 2, 0, 0, 1, 2, 0 },   { -2, 2, 2, 2, 0, 1, 0, 0, 0 },
     };
     for (Case const &c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "cylinder " << c.n << " " << c.h << " " << c.d1 << " "
-                                        << c.d2 << " " << c.dualside << " " << c.smooth << " "
-                                        << c.close);
+        SCOPED_TRACE(testing::Message()
+                     << "cylinder " << c.n << " " << c.h << " " << c.d1 << " " << c.d2 << " "
+                     << c.dualside << " " << c.smooth << " " << c.close);
         EasyMesh mesh;
         mesh.AppendCylinder(c.n, c.h, c.d1, c.d2, c.dualside, c.smooth, c.close);
         EXPECT_EQ(mesh.VertexCount(), c.vertices);
@@ -312,7 +313,8 @@ TEST(EasyMeshCylinder, SlantNormals)
     struct Case
     {
         float h, d1, d2;
-    } const cases[] = { { 2, 2, 2 }, { 2, 3, 1 }, { 1, 1, 4 }, { 3, 2, 0 }, { 2, 0, 2 }, { -2, 3, 1 } };
+    } const cases[] = { { 2, 2, 2 }, { 2, 3, 1 }, { 1, 1, 4 },
+                        { 3, 2, 0 }, { 2, 0, 2 }, { -2, 3, 1 } };
     for (Case const &c : cases)
     {
         SCOPED_TRACE(testing::Message() << "h " << c.h << " d1 " << c.d1 << " d2 " << c.d2);

@@ -139,11 +139,11 @@ TEST(SharedPositionTable, JoinsWithinOneHundredth)
 {
     SharedPositionTable table;
     table.AddPosition(0, vec3(1, 1, 1));
-    table.AddPosition(1, vec3(1.009f, 1, 1)); // joins 0
-    table.AddPosition(2, vec3(1, 1.011f, 1)); // too far: leads its own group
-    table.AddPosition(3, vec3(1, 1, 0.995f)); // joins 0, the first leader in reach
+    table.AddPosition(1, vec3(1.009f, 1, 1));      // joins 0
+    table.AddPosition(2, vec3(1, 1.011f, 1));      // too far: leads its own group
+    table.AddPosition(3, vec3(1, 1, 0.995f));      // joins 0, the first leader in reach
     table.AddPosition(4, vec3(1, 1.012f, 1.001f)); // joins 2
-    table.AddPosition(1, vec3(9, 9, 9)); // known already: stays where it is
+    table.AddPosition(1, vec3(9, 9, 9));           // known already: stays where it is
     table.AddPosition(5, vec3(7, 7, 7));
 
     Array<int> out;
@@ -230,7 +230,8 @@ TEST(SharedPositionTable, GroupsLikeAPlainScanAtEveryScale)
     for (float offset : offsets)
     {
         SCOPED_TRACE(offset);
-        auto coord = [&](bool far) {
+        auto coord = [&](bool far)
+        {
             float small = (float)(ruk::rand() % 41) * 0.005f;
             return far ? offset + (float)(ruk::rand() % 9) * 0.03f : small;
         };
@@ -275,9 +276,8 @@ TEST(SharedPositionTable, TouchingTrianglesAndNeighbours)
     // Two triangles with their own vertices sharing the edge (1,0,0)-(0,1,0),
     // and a third far away.
     EasyMesh mesh;
-    vec3 const p[] = { vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0),
-                       vec3(1, 0, 0), vec3(1, 1, 0), vec3(0, 1, 0),
-                       vec3(5, 5, 5), vec3(6, 5, 5), vec3(5, 6, 5) };
+    vec3 const p[] = { vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0), vec3(1, 0, 0), vec3(1, 1, 0),
+                       vec3(0, 1, 0), vec3(5, 5, 5), vec3(6, 5, 5), vec3(5, 6, 5) };
     SharedPositionTable table;
     for (int v = 0; v < 9; ++v)
     {
@@ -293,7 +293,7 @@ TEST(SharedPositionTable, TouchingTrianglesAndNeighbours)
     EXPECT_EQ(ToVector(out), (std::vector<int>{ 0, 3 })); // both hold the shared edge
     EXPECT_TRUE(table.GetTouchingTriangles(0, 4, 0, mesh.Indices(), 0, out) == false);
     EXPECT_TRUE(table.GetNeighbours(1, mesh.Indices(), 0, out));
-    EXPECT_EQ(ToVector(out), (std::vector<int>{ 0, 2, 4 })); // 5 is led by 2
+    EXPECT_EQ(ToVector(out), (std::vector<int>{ 0, 2, 4 }));     // 5 is led by 2
     EXPECT_TRUE(table.GetNeighbours(1, mesh.Indices(), 3, out)); // from the second on
     EXPECT_EQ(ToVector(out), (std::vector<int>{ 4, 2 }));
 }
@@ -353,7 +353,8 @@ TEST(SmoothMesh, PassesWithoutSplitsAreAllTheirRounds)
     {
         int passes, splits, rounds;
     } const cases[] = { { 2, 0, 1 }, { 3, 0, 2 }, { 4, -1, 1 }, { 1, 0, 3 } };
-    auto smooth = [](EasyMesh &mesh, int passes, int splits, int rounds) {
+    auto smooth = [](EasyMesh &mesh, int passes, int splits, int rounds)
+    {
         std::string script = "ab 1 2 3 smth " + std::to_string(passes) + " " +
                              std::to_string(splits) + " " + std::to_string(rounds);
         EXPECT_TRUE(mesh.Compile(script.c_str())) << script;

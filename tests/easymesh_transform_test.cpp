@@ -16,10 +16,10 @@
 using namespace ruk;
 using ruk_test::AssertLine;
 using ruk_test::CaptureLog;
-using ruk_test::GetCapturedLog;
 using ruk_test::Describe;
 using ruk_test::FaceNormal;
 using ruk_test::FacesPointAway;
+using ruk_test::GetCapturedLog;
 using ruk_test::IndicesInRange;
 
 namespace
@@ -94,8 +94,8 @@ TEST(EasyMeshTransform, ScaleWinding)
         int toggles;
         bool swapped;
     } const cases[] = {
-        { vec3(-1, 1, 1), 0, true },   { vec3(-1, -1, 1), 0, false }, { vec3(-1, -1, -1), 0, true },
-        { vec3(2, 3, 4), 0, false },   { vec3(-1, 1, 1), 1, false },  { vec3(-1, 1, 1), 2, true },
+        { vec3(-1, 1, 1), 0, true },  { vec3(-1, -1, 1), 0, false }, { vec3(-1, -1, -1), 0, true },
+        { vec3(2, 3, 4), 0, false },  { vec3(-1, 1, 1), 1, false },  { vec3(-1, 1, 1), 2, true },
         { vec3(0, -1, 1), 0, false },
     };
     for (Case const &c : cases)
@@ -108,8 +108,9 @@ TEST(EasyMeshTransform, ScaleWinding)
         for (int k = 0; k < c.toggles; ++k)
             mesh.ToggleScaleWinding();
         mesh.Scale(c.s);
-        EXPECT_EQ(IndexList(mesh, 0), (c.swapped ? std::vector<int>{ 0, 1, 2, 3, 0, 2, 5, 4, 6, 4, 7, 6 }
-                                                 : std::vector<int>{ 0, 1, 2, 3, 0, 2, 4, 5, 6, 7, 4, 6 }));
+        EXPECT_EQ(IndexList(mesh, 0),
+                  (c.swapped ? std::vector<int>{ 0, 1, 2, 3, 0, 2, 5, 4, 6, 4, 7, 6 }
+                             : std::vector<int>{ 0, 1, 2, 3, 0, 2, 4, 5, 6, 7, 4, 6 }));
         EXPECT_EQ(mesh.Vertices()[2].position, vec3(1, 1, 0)); // before the bracket
         EXPECT_EQ(mesh.Vertices()[6].position, c.s * vec3(1, 1, 0));
     }
@@ -153,8 +154,8 @@ TEST(EasyMeshTransform, ScaleByZeroFlattensWithoutNaN)
         // The side faces now lie in the plane x = 0; the x faces keep
         // their normals.
         vec3 n = v.normal;
-        EXPECT_TRUE(n == vec3(1, 0, 0) || n == vec3(-1, 0, 0) || n == vec3(0, 1, 0)
-                    || n == vec3(0, -1, 0) || n == vec3(0, 0, 1) || n == vec3(0, 0, -1))
+        EXPECT_TRUE(n == vec3(1, 0, 0) || n == vec3(-1, 0, 0) || n == vec3(0, 1, 0) ||
+                    n == vec3(0, -1, 0) || n == vec3(0, 0, 1) || n == vec3(0, 0, -1))
             << Describe(n);
         EXPECT_NEAR(length(n), 1.f, 1e-6f);
     }
@@ -181,8 +182,7 @@ TEST(EasyMeshTransform, MirrorAppendsAReflectedCopy)
     EXPECT_EQ(mesh.Cursor().vertex_start, 0);
     EXPECT_EQ(mesh.Cursor().index_start, 0);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(mesh.Vertices()[i + 4].position,
-                  mesh.Vertices()[i].position * vec3(-1, 1, 1));
+        EXPECT_EQ(mesh.Vertices()[i + 4].position, mesh.Vertices()[i].position * vec3(-1, 1, 1));
 
     // Mirroring a closed shape off-centre gives a second closed, outward
     // facing shape.
@@ -285,8 +285,8 @@ TEST(EasyMeshDeform, TwistAndBend)
     };
     for (Case const &c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.name << " " << c.t << " " << c.off << " at "
-                                        << Describe(c.in));
+        SCOPED_TRACE(testing::Message()
+                     << c.name << " " << c.t << " " << c.off << " at " << Describe(c.in));
         EasyMesh mesh;
         mesh.PushVertex(c.in);
         (mesh.*c.op)(c.t, c.off);
@@ -302,12 +302,14 @@ TEST(EasyMeshDeform, EveryDeformationRecomputesFlatNormalsOfTheRangeOnly)
         &EasyMesh::ShearX, &EasyMesh::ShearY, &EasyMesh::ShearZ,
     };
     void (EasyMesh::*const stretch[])(float, float, float) = {
-        &EasyMesh::StretchX, &EasyMesh::StretchY, &EasyMesh::StretchZ,
+        &EasyMesh::StretchX,
+        &EasyMesh::StretchY,
+        &EasyMesh::StretchZ,
     };
     void (EasyMesh::*const two[])(float, float) = {
-        &EasyMesh::TwistX, &EasyMesh::TwistY, &EasyMesh::TwistZ, &EasyMesh::BendXY,
-        &EasyMesh::BendXZ, &EasyMesh::BendYX, &EasyMesh::BendYZ, &EasyMesh::BendZX,
-        &EasyMesh::BendZY,
+        &EasyMesh::TwistX, &EasyMesh::TwistY, &EasyMesh::TwistZ,
+        &EasyMesh::BendXY, &EasyMesh::BendXZ, &EasyMesh::BendYX,
+        &EasyMesh::BendYZ, &EasyMesh::BendZX, &EasyMesh::BendZY,
     };
     std::vector<std::function<void(EasyMesh &)>> ops;
     for (auto op : three)
@@ -380,18 +382,24 @@ TEST(EasyMeshJitter, OneDrawPerDistinctPointInOrder)
     // Each thread has its own fresh sequence: jitter in one, draw the same
     // numbers in another.
     std::vector<vec3> moved;
-    std::thread([&] {
-        EasyMesh mesh;
-        mesh.AppendBox(vec3(2, 2, 2)); // 8 distinct corners, 24 vertices
-        mesh.RadialJitter(0.5f);
-        for (MeshVertex const &v : mesh.Vertices())
-            moved.push_back(v.position);
-    }).join();
+    std::thread(
+        [&]
+        {
+            EasyMesh mesh;
+            mesh.AppendBox(vec3(2, 2, 2)); // 8 distinct corners, 24 vertices
+            mesh.RadialJitter(0.5f);
+            for (MeshVertex const &v : mesh.Vertices())
+                moved.push_back(v.position);
+        })
+        .join();
     std::vector<float> factors;
-    std::thread([&] {
-        for (int i = 0; i < 8; ++i)
-            factors.push_back((float)ruk::rand() * (1.f / 32767.f) * 0.5f + 1.f);
-    }).join();
+    std::thread(
+        [&]
+        {
+            for (int i = 0; i < 8; ++i)
+                factors.push_back((float)ruk::rand() * (1.f / 32767.f) * 0.5f + 1.f);
+        })
+        .join();
 
     EasyMesh box;
     box.AppendBox(vec3(2, 2, 2));
@@ -416,8 +424,8 @@ std::vector<int> ReferenceWeld(std::vector<vec3> const &p)
     std::vector<int> weld(p.size(), -1);
     for (size_t i = 1; i < p.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (weld[j] < 0 && std::fabs(p[i].x - p[j].x) <= 0.1f
-                && std::fabs(p[i].y - p[j].y) <= 0.1f && std::fabs(p[i].z - p[j].z) <= 0.1f)
+            if (weld[j] < 0 && std::fabs(p[i].x - p[j].x) <= 0.1f &&
+                std::fabs(p[i].y - p[j].y) <= 0.1f && std::fabs(p[i].z - p[j].z) <= 0.1f)
             {
                 weld[i] = (int)j;
                 break;
@@ -441,22 +449,28 @@ TEST(EasyMeshJitter, MatchesThePlainWeldRule)
     std::vector<int> weld = ReferenceWeld(points);
 
     std::vector<vec3> moved;
-    std::thread([&] {
-        EasyMesh mesh;
-        mesh.PushVertex(vec3(5, 5, 5)); // before the range: untouched
-        mesh.MeshOpen();
-        for (vec3 p : points)
-            mesh.PushVertex(p);
-        mesh.RadialJitter(0.5f);
-        EXPECT_EQ(mesh.Vertices()[0].position, vec3(5, 5, 5));
-        for (int i = 1; i < mesh.VertexCount(); ++i)
-            moved.push_back(mesh.Vertices()[i].position);
-    }).join();
+    std::thread(
+        [&]
+        {
+            EasyMesh mesh;
+            mesh.PushVertex(vec3(5, 5, 5)); // before the range: untouched
+            mesh.MeshOpen();
+            for (vec3 p : points)
+                mesh.PushVertex(p);
+            mesh.RadialJitter(0.5f);
+            EXPECT_EQ(mesh.Vertices()[0].position, vec3(5, 5, 5));
+            for (int i = 1; i < mesh.VertexCount(); ++i)
+                moved.push_back(mesh.Vertices()[i].position);
+        })
+        .join();
     std::vector<float> factors;
-    std::thread([&] {
-        for (size_t i = 0; i < points.size(); ++i)
-            factors.push_back((float)ruk::rand() * (1.f / 32767.f) * 0.5f + 1.f);
-    }).join();
+    std::thread(
+        [&]
+        {
+            for (size_t i = 0; i < points.size(); ++i)
+                factors.push_back((float)ruk::rand() * (1.f / 32767.f) * 0.5f + 1.f);
+        })
+        .join();
 
     std::vector<int> rank(points.size(), -1);
     int leaders = 0;

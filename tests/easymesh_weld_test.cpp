@@ -25,8 +25,8 @@ Array<int> Reference(Array<MeshVertex> const &v, int start, float tolerance)
         for (int j = 0; j < i && found < 0; ++j)
         {
             vec3 q = v[start + j].position;
-            if (weld[j] < 0 && std::fabs(p.x - q.x) <= tolerance
-                && std::fabs(p.y - q.y) <= tolerance && std::fabs(p.z - q.z) <= tolerance)
+            if (weld[j] < 0 && std::fabs(p.x - q.x) <= tolerance &&
+                std::fabs(p.y - q.y) <= tolerance && std::fabs(p.z - q.z) <= tolerance)
                 found = j;
         }
         weld.Push(found);
@@ -69,15 +69,15 @@ TEST(EasyMeshWeld, FindsTheFirstLeaderInReach)
     float const nan = std::numeric_limits<float>::quiet_NaN();
     float const step = 0.1f, above = std::nextafter(0.1f, 1.f);
     ExpectLikeReference(Vertices({}), 0, "empty");
-    ExpectLikeReference(Vertices({ vec3(0.f), vec3(step, 0.f, 0.f), vec3(2 * step, 0.f, 0.f),
-                                   vec3(above, 0.f, 0.f), vec3(-step, -step, -step),
-                                   vec3(-0.f, 0.f, -0.f), vec3(0.05f, 0.05f, 0.05f) }),
-                        0, "bounds");
-    ExpectLikeReference(Vertices({ vec3(1e30f), vec3(1e30f, 1e30f, std::nextafter(1e30f, 0.f)),
-                                   vec3(-1e30f), vec3(1e30f), vec3(inf, 0.f, 0.f),
-                                   vec3(inf, 0.f, 0.f), vec3(nan, 0.f, 0.f), vec3(0.f, nan, 0.f),
-                                   vec3(-inf), vec3(0.f) }),
-                        0, "far and not finite");
+    ExpectLikeReference(
+        Vertices({ vec3(0.f), vec3(step, 0.f, 0.f), vec3(2 * step, 0.f, 0.f), vec3(above, 0.f, 0.f),
+                   vec3(-step, -step, -step), vec3(-0.f, 0.f, -0.f), vec3(0.05f, 0.05f, 0.05f) }),
+        0, "bounds");
+    ExpectLikeReference(
+        Vertices({ vec3(1e30f), vec3(1e30f, 1e30f, std::nextafter(1e30f, 0.f)), vec3(-1e30f),
+                   vec3(1e30f), vec3(inf, 0.f, 0.f), vec3(inf, 0.f, 0.f), vec3(nan, 0.f, 0.f),
+                   vec3(0.f, nan, 0.f), vec3(-inf), vec3(0.f) }),
+        0, "far and not finite");
     ExpectLikeReference(Vertices({ vec3(5.f), vec3(0.f), vec3(0.01f), vec3(5.f) }), 1,
                         "from a start");
 

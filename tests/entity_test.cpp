@@ -5,17 +5,17 @@
 #include <unistd.h>
 
 #include "entity.h"
-#include "ticker.h"
 #include "support/death.h"
 #include "support/log_capture.h"
 #include "support/ticker_run.h"
+#include "ticker.h"
 
 using ruk::Entity;
 using ruk::Ticker;
 using ruk_test::AssertMessage;
-using ruk_test::QuitTicker;
 using ruk_test::CaptureLog;
 using ruk_test::GetCapturedLog;
+using ruk_test::QuitTicker;
 
 namespace
 {
@@ -29,7 +29,7 @@ class Probe : public Entity
 {
 public:
     explicit Probe(bool skip_game = false, bool skip_draw = false)
-      : m_skip_game(skip_game), m_skip_draw(skip_draw)
+        : m_skip_game(skip_game), m_skip_draw(skip_draw)
     {
     }
 
@@ -120,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Entity, RefUnlinks, testing::Values(0, 1, 2));
 
 TEST(EntityDeathTest, ReferenceMisuseStopsWithItsMessage)
 {
-    EXPECT_DEATH(Ticker::Ref(nullptr),
-                 AssertMessage(ticker_cpp, "\"dereferencing nullptr entity", "dereferencing nullptr entity\n"));
-    EXPECT_DEATH(Ticker::Unref(nullptr),
-                 AssertMessage(ticker_cpp, "\"dereferencing null entity", "dereferencing null entity\n"));
+    EXPECT_DEATH(Ticker::Ref(nullptr), AssertMessage(ticker_cpp, "\"dereferencing nullptr entity",
+                                                     "dereferencing nullptr entity\n"));
+    EXPECT_DEATH(Ticker::Unref(nullptr), AssertMessage(ticker_cpp, "\"dereferencing null entity",
+                                                       "dereferencing null entity\n"));
 
     Probe *fresh = new Probe;
     EXPECT_DEATH(Ticker::Unref(fresh),
@@ -155,7 +155,8 @@ TEST(Entity, BaseTicksOutsideTheTickerAreLogged)
     CaptureLog();
     probe->Entity::GameTick(0.0f);
     probe->Entity::DrawTick(0.0f);
-    EXPECT_EQ(GetCapturedLog(), "ERROR: invalid entity game tick\nERROR: invalid entity draw tick\n");
+    EXPECT_EQ(GetCapturedLog(),
+              "ERROR: invalid entity game tick\nERROR: invalid entity draw tick\n");
     EXPECT_TRUE(QuitTicker());
 }
 
@@ -191,13 +192,11 @@ TEST_P(MissedSuperTick, IsLoggedEveryFrame)
     EXPECT_EQ(CountOf(log, "ERROR:"), ticks) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entity, MissedSuperTick,
-    testing::Values(SkipCase{ true, false, "missed super game tick" },
-                    SkipCase{ false, true, "missed super draw tick" }),
-    [](testing::TestParamInfo<SkipCase> const &info) {
-        return std::string(info.param.skip_game ? "Game" : "Draw");
-    });
+INSTANTIATE_TEST_SUITE_P(Entity, MissedSuperTick,
+                         testing::Values(SkipCase{ true, false, "missed super game tick" },
+                                         SkipCase{ false, true, "missed super draw tick" }),
+                         [](testing::TestParamInfo<SkipCase> const &info)
+                         { return std::string(info.param.skip_game ? "Game" : "Draw"); });
 
 class Misplaced : public Entity
 {

@@ -81,8 +81,8 @@ void ResetFaultTree(int lane)
 {
     std::string const fault_tree = FaultTree(lane);
     ASSERT_EQ(Shell("rm -rf '" + fault_tree + "'"), 0);
-    ASSERT_EQ(Shell("mkdir -p '" + fault_tree + "demo/data' '" + fault_tree + "demo/lua' '"
-                    + fault_tree + "build/demo' '" + fault_tree + "src'"),
+    ASSERT_EQ(Shell("mkdir -p '" + fault_tree + "demo/data' '" + fault_tree + "demo/lua' '" +
+                    fault_tree + "build/demo' '" + fault_tree + "src'"),
               0);
     for (char const *name : data_files)
         WriteFile(fault_tree + "demo/" + name, ReadFile(DemoDir() + name));
@@ -108,13 +108,14 @@ ProcessOptions ClosedOptions(std::vector<std::string> env = {})
 // The command that runs program under close_window: the close request (or
 // the signal, when one is given) goes out delay seconds after the window
 // appears.
-std::vector<std::string> ClosedCommand(std::string const &program, double delay, int signal_number = 0)
+std::vector<std::string> ClosedCommand(std::string const &program, double delay,
+                                       int signal_number = 0)
 {
     char seconds[32];
     snprintf(seconds, sizeof(seconds), "%g", delay);
     if (signal_number)
-        return { RUK_CLOSE_WINDOW_BINARY, "--delay", seconds, "--signal", std::to_string(signal_number),
-                 program };
+        return { RUK_CLOSE_WINDOW_BINARY,       "--delay", seconds, "--signal",
+                 std::to_string(signal_number), program };
     return { RUK_CLOSE_WINDOW_BINARY, "--delay", seconds, program };
 }
 
@@ -131,7 +132,8 @@ void ExpectClosedCleanly(ProcessResult const &result, int signal_number = 0)
     std::string const &log = result.output;
     EXPECT_EQ(result.exit_status, 0) << log;
     if (signal_number)
-        EXPECT_TRUE(Has(log, "close_window: signal " + std::to_string(signal_number) + " sent")) << log;
+        EXPECT_TRUE(Has(log, "close_window: signal " + std::to_string(signal_number) + " sent"))
+            << log;
     else
         EXPECT_TRUE(Has(log, "close_window: close request sent to window ")) << log;
     EXPECT_TRUE(Has(log, " frames required to quit\n")) << log;
@@ -198,15 +200,27 @@ void Break(FileFault const &fault, int lane)
     std::string intact = ReadFile(path);
     switch (fault.damage)
     {
-    case Damage::Missing: remove(path.c_str()); break;
-    case Damage::Truncated: WriteFile(path, intact.substr(0, intact.size() / 8)); break;
-    case Damage::CutInItsHeader: WriteFile(path, intact.substr(0, 100)); break;
-    case Damage::RandomBytes: WriteFile(path, RandomBytes(intact.size())); break;
-    case Damage::LuaSyntaxError: WriteFile(path, "ruk.log('before')\nlocal x = = 1\n"); break;
+    case Damage::Missing:
+        remove(path.c_str());
+        break;
+    case Damage::Truncated:
+        WriteFile(path, intact.substr(0, intact.size() / 8));
+        break;
+    case Damage::CutInItsHeader:
+        WriteFile(path, intact.substr(0, 100));
+        break;
+    case Damage::RandomBytes:
+        WriteFile(path, RandomBytes(intact.size()));
+        break;
+    case Damage::LuaSyntaxError:
+        WriteFile(path, "ruk.log('before')\nlocal x = = 1\n");
+        break;
     case Damage::LuaRunTimeError:
         WriteFile(path, "ruk.log('before the error')\nlocal t = nil\nt.field = 1\n");
         break;
-    case Damage::LuaEndless: WriteFile(path, "while true do pcall(function() while true do end end) end\n"); break;
+    case Damage::LuaEndless:
+        WriteFile(path, "while true do pcall(function() while true do end end) end\n");
+        break;
     case Damage::LuaNativeCode:
         WriteFile(path, "(os or package.loadlib('liblua5.2.so.0', 'luaopen_os')()).exit(7)\n");
         break;
@@ -216,7 +230,8 @@ void Break(FileFault const &fault, int lane)
                         "assert(load(d:sub(1, 40) .. '\\255' .. d:sub(42)))()\n");
         break;
     case Damage::LuaFinalizer:
-        WriteFile(path, "local keep = setmetatable({}, { __gc = function() while true do end end })\n");
+        WriteFile(path,
+                  "local keep = setmetatable({}, { __gc = function() while true do end end })\n");
         break;
     case Damage::LuaGrowing:
         WriteFile(path, "local t = {}\nfor i = 1, 1e9 do t[i] = i end\n");
@@ -259,20 +274,26 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
         { "data/quenfra-melis.ogg", Damage::Truncated, "", "", 11 },
         { "lua/init.lua", Damage::Missing, "ERROR: could not find Lua file lua/init.lua", "", 2 },
         // Lua shortens long chunk names at the front.
-        { "lua/init.lua", Damage::LuaSyntaxError, "ERROR: ", "init.lua:2: unexpected symbol near '='", 2 },
-        { "lua/init.lua", Damage::LuaRunTimeError, "ERROR: ", "init.lua:3: attempt to index local 't'", 2 },
+        { "lua/init.lua", Damage::LuaSyntaxError,
+          "ERROR: ", "init.lua:2: unexpected symbol near '='", 2 },
+        { "lua/init.lua", Damage::LuaRunTimeError,
+          "ERROR: ", "init.lua:3: attempt to index local 't'", 2 },
         // Stopped after its five seconds; the show then starts.
-        { "lua/init.lua", Damage::LuaEndless, "ERROR: ", "init.lua:1: Lua script stopped: still running after 5 s", 7 },
+        { "lua/init.lua", Damage::LuaEndless,
+          "ERROR: ", "init.lua:1: Lua script stopped: still running after 5 s", 7 },
         // Closed while it runs: it stops at once, and so does the program.
         { "lua/init.lua", Damage::LuaEndless, "", "", 1 },
         { "lua/init.lua", Damage::LuaEndless, "", "", 1, SIGTERM },
         { "lua/init.lua", Damage::LuaEndless, "", "", 1, SIGINT },
         { "lua/init.lua", Damage::LuaEndless, "", "", 1, SIGHUP },
-        { "lua/init.lua", Damage::LuaNativeCode, "ERROR: ", "init.lua:1: attempt to call field 'loadlib' (a nil value)", 2 },
-        { "lua/init.lua", Damage::LuaBinaryChunk, "ERROR: ", "init.lua:2: attempt to load a binary chunk (mode is 't')", 2 },
+        { "lua/init.lua", Damage::LuaNativeCode,
+          "ERROR: ", "init.lua:1: attempt to call field 'loadlib' (a nil value)", 2 },
+        { "lua/init.lua", Damage::LuaBinaryChunk,
+          "ERROR: ", "init.lua:2: attempt to load a binary chunk (mode is 't')", 2 },
         { "lua/init.lua", Damage::LuaGrowing, "ERROR: ", "init.lua: not enough memory", 3 },
         // Refused: Lua would run it with hooks off, at exit.
-        { "lua/init.lua", Damage::LuaFinalizer, "ERROR: ", "init.lua:1: finalizers (__gc) are not available to scripts", 2 },
+        { "lua/init.lua", Damage::LuaFinalizer,
+          "ERROR: ", "init.lua:1: finalizers (__gc) are not available to scripts", 2 },
     };
     // Each lane takes the next fault as soon as its last run has ended.
     size_t const count = sizeof(faults) / sizeof(faults[0]);
@@ -280,16 +301,18 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
     std::atomic<size_t> next{ 0 };
     std::vector<std::thread> workers;
     for (int lane = 0; lane < lanes; ++lane)
-        workers.emplace_back([&, lane] {
-            for (size_t i = next++; i < count; i = next++)
+        workers.emplace_back(
+            [&, lane]
             {
-                ResetFaultTree(lane);
-                Break(faults[i], lane);
-                results[i] = RunProcess(
-                    ClosedCommand(FaultTreeBinary(lane), faults[i].seconds, faults[i].signal_number),
-                    ClosedOptions());
-            }
-        });
+                for (size_t i = next++; i < count; i = next++)
+                {
+                    ResetFaultTree(lane);
+                    Break(faults[i], lane);
+                    results[i] = RunProcess(ClosedCommand(FaultTreeBinary(lane), faults[i].seconds,
+                                                          faults[i].signal_number),
+                                            ClosedOptions());
+                }
+            });
     for (std::thread &worker : workers)
         worker.join();
 
@@ -297,8 +320,8 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
     {
         FileFault const &fault = faults[i];
         ProcessResult const &result = results[i];
-        SCOPED_TRACE(std::string(fault.file) + ", damage " + std::to_string((int)fault.damage) + ", signal "
-                     + std::to_string(fault.signal_number));
+        SCOPED_TRACE(std::string(fault.file) + ", damage " + std::to_string((int)fault.damage) +
+                     ", signal " + std::to_string(fault.signal_number));
         ExpectClosedCleanly(result, fault.signal_number);
         std::vector<std::string> errors = OtherErrors(result.output, "");
         if (!*fault.error)
@@ -313,7 +336,8 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
         }
         if (fault.damage == Damage::LuaEndless && fault.seconds < 5)
         {
-            EXPECT_TRUE(Has(result.output, "init.lua:1: Lua script stopped: the program is closing\n"))
+            EXPECT_TRUE(
+                Has(result.output, "init.lua:1: Lua script stopped: the program is closing\n"))
                 << result.output;
         }
         if (fault.damage == Damage::LuaRunTimeError)
@@ -337,7 +361,8 @@ TEST(Faults, BrokenDataFilesGiveOneErrorAndTheShowRuns)
         ExpectClosedCleanly(clean[lane]);
         EXPECT_EQ(Joined(OtherErrors(clean[lane].output, "")), "") << clean[lane].output;
         for (char const *name : data_files)
-            EXPECT_EQ(ReadFile(FaultTree(lane) + "demo/" + name), ReadFile(DemoDir() + name)) << name;
+            EXPECT_EQ(ReadFile(FaultTree(lane) + "demo/" + name), ReadFile(DemoDir() + name))
+                << name;
     }
 }
 
@@ -348,7 +373,8 @@ TEST(Faults, NoAudioDeviceRunsSilently)
     ProcessOptions options;
     options.set_env = { "SDL_AUDIODRIVER=no-such-audio-driver" };
     options.timeout_seconds = 180;
-    ProcessResult result = RunProcess({ RUK_CLOSE_WINDOW_BINARY, "--delay", "11", RUK_ORVANIS_BINARY }, options);
+    ProcessResult result =
+        RunProcess({ RUK_CLOSE_WINDOW_BINARY, "--delay", "11", RUK_ORVANIS_BINARY }, options);
     ExpectClosedCleanly(result);
     std::string const expected = "ERROR: could not load sample data/quenfra-melis.ogg: ";
     EXPECT_TRUE(Has(result.output, "\n" + expected)) << result.output;
@@ -370,8 +396,9 @@ TEST(Faults, Glsl120DriverRewritesThe130Programs)
     }
     ASSERT_EQ(ruk::Shader::GetVersion(), 120);
 
-    ProcessResult result = RunClosed(RUK_ORVANIS_BINARY, 3,
-                                     { "MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120" });
+    ProcessResult result =
+        RunClosed(RUK_ORVANIS_BINARY, 3,
+                  { "MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120" });
     ExpectClosedCleanly(result);
     EXPECT_FALSE(Has(result.output, "failed to compile")) << result.output;
     EXPECT_FALSE(Has(result.output, "failed to link")) << result.output;
@@ -422,8 +449,9 @@ TEST(Faults, Glsl120DriverDrawsTheSameFrames)
         size_t differing = 0, lit = 0;
         for (size_t i = 0; i < full.rgb.size(); i += 3)
         {
-            int d = std::abs(full.rgb[i] - old.rgb[i]) + std::abs(full.rgb[i + 1] - old.rgb[i + 1])
-                    + std::abs(full.rgb[i + 2] - old.rgb[i + 2]);
+            int d = std::abs(full.rgb[i] - old.rgb[i]) +
+                    std::abs(full.rgb[i + 1] - old.rgb[i + 1]) +
+                    std::abs(full.rgb[i + 2] - old.rgb[i + 2]);
             differing += d > 6;
             lit += full.rgb[i] + full.rgb[i + 1] + full.rgb[i + 2] > 0;
         }
@@ -478,9 +506,9 @@ TEST(Faults, CloseRequestInEveryPhaseEndsTheShow)
         float seconds;
     };
     Phase const phases[] = {
-        { "first frame", 0.0f },   { "intro", 5.0f },     { "bounce", 18.0f },
-        { "sphere grid", 33.0f },  { "one cog", 45.0f },  { "cog field", 52.0f },
-        { "torus wall", 63.0f },   { "last cog", 110.0f }, { "after the show", 152.0f },
+        { "first frame", 0.0f },  { "intro", 5.0f },      { "bounce", 18.0f },
+        { "sphere grid", 33.0f }, { "one cog", 45.0f },   { "cog field", 52.0f },
+        { "torus wall", 63.0f },  { "last cog", 110.0f }, { "after the show", 152.0f },
     };
     // All at once: each run waits for nothing but its own frames.
     std::vector<std::vector<std::string>> commands;

@@ -49,14 +49,21 @@ TEST(FramebufferFormat, InternalFormatsAndTransferOrders)
         GLenum internal, order;
     };
     Case const cases[] = {
-        { 36, true, GL_RGBA8, GL_BGRA },  { 36, false, GL_RGBA8, GL_RGBA },
-        { 24, true, GL_RGB8, GL_BGR },    { 24, false, GL_RGB8, GL_RGB },
-        { 12, true, GL_RG8, GL_RG },      { 0, true, GL_R8, GL_RED },
-        { 4, false, GL_R16, GL_RED },     { 19, false, GL_RG16F, GL_RG },
-        { 47, true, GL_RGBA32F, GL_BGRA }, { 35, false, GL_RGB32F, GL_RGB },
+        { 36, true, GL_RGBA8, GL_BGRA },
+        { 36, false, GL_RGBA8, GL_RGBA },
+        { 24, true, GL_RGB8, GL_BGR },
+        { 24, false, GL_RGB8, GL_RGB },
+        { 12, true, GL_RG8, GL_RG },
+        { 0, true, GL_R8, GL_RED },
+        { 4, false, GL_R16, GL_RED },
+        { 19, false, GL_RG16F, GL_RG },
+        { 47, true, GL_RGBA32F, GL_BGRA },
+        { 35, false, GL_RGB32F, GL_RGB },
         // Integer textures take the integer transfer orders.
-        { 1, false, GL_R8I, GL_RED_INTEGER },      { 14, false, GL_RG8UI, GL_RG_INTEGER },
-        { 29, true, GL_RGB16I, GL_BGR_INTEGER },   { 45, false, GL_RGBA32I, GL_RGBA_INTEGER },
+        { 1, false, GL_R8I, GL_RED_INTEGER },
+        { 14, false, GL_RG8UI, GL_RG_INTEGER },
+        { 29, true, GL_RGB16I, GL_BGR_INTEGER },
+        { 45, false, GL_RGBA32I, GL_RGBA_INTEGER },
         { 46, true, GL_RGBA32UI, GL_BGRA_INTEGER },
     };
     for (Case const &c : cases)
@@ -161,14 +168,16 @@ using FramebufferDeathTest = FramebufferTest;
 
 TEST_F(FramebufferDeathTest, BindMustAlternateWithUnbind)
 {
-    auto twice = [] {
+    auto twice = []
+    {
         Framebuffer fb(ivec2(16, 16), FramebufferFormat(36, true));
         fb.Bind();
         fb.Bind();
     };
     EXPECT_DEATH(twice(), ruk_test::AssertMessage("gpu/framebuffer.cpp", "already bound",
                                                   "trying to bind an already bound framebuffer"));
-    auto unbound = [] {
+    auto unbound = []
+    {
         Framebuffer fb(ivec2(16, 16), FramebufferFormat(36, true));
         fb.Unbind();
     };
@@ -180,6 +189,7 @@ TEST_F(FramebufferDeathTest, AnIncompleteTargetAsserts)
 {
     // A zero-sized attachment is incomplete (GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT).
     auto zero = [] { Framebuffer fb(ivec2(0, 0), FramebufferFormat(36, true)); };
-    EXPECT_DEATH(zero(), ruk_test::AssertMessage("gpu/framebuffer.cpp", "invalid framebuffer status",
-                                                 "invalid framebuffer status 0x8cd6"));
+    EXPECT_DEATH(zero(),
+                 ruk_test::AssertMessage("gpu/framebuffer.cpp", "invalid framebuffer status",
+                                         "invalid framebuffer status 0x8cd6"));
 }

@@ -52,13 +52,25 @@ TEST(Image, FilesComeOutAsRgbaBytes)
         std::vector<Pixel> pixels; // row by row
     } const cases[] = {
         // 24-bit: widened to 32 bits, opaque.
-        { "rgb.png", ivec2(4, 2),
-          { { 255, 0, 0, 255 }, { 0, 255, 0, 255 }, { 0, 0, 255, 255 }, { 10, 20, 30, 255 },
-            { 40, 50, 60, 255 }, { 70, 80, 90, 255 }, { 100, 110, 120, 255 }, { 255, 255, 255, 255 } } },
+        { "rgb.png",
+          ivec2(4, 2),
+          { { 255, 0, 0, 255 },
+            { 0, 255, 0, 255 },
+            { 0, 0, 255, 255 },
+            { 10, 20, 30, 255 },
+            { 40, 50, 60, 255 },
+            { 70, 80, 90, 255 },
+            { 100, 110, 120, 255 },
+            { 255, 255, 255, 255 } } },
         // 32-bit: alpha kept as stored, not blended.
-        { "rgba.png", ivec2(3, 2),
-          { { 1, 2, 3, 4 }, { 5, 6, 7, 128 }, { 9, 10, 11, 255 },
-            { 13, 14, 15, 0 }, { 17, 18, 19, 20 }, { 21, 22, 23, 24 } } },
+        { "rgba.png",
+          ivec2(3, 2),
+          { { 1, 2, 3, 4 },
+            { 5, 6, 7, 128 },
+            { 9, 10, 11, 255 },
+            { 13, 14, 15, 0 },
+            { 17, 18, 19, 20 },
+            { 21, 22, 23, 24 } } },
     };
     for (Case const &c : cases)
     {
@@ -172,9 +184,8 @@ std::string Little32(uint32_t v)
 // data chunk: a few dozen bytes that would decode to gigabytes.
 std::string PngHeader(uint32_t width, uint32_t height)
 {
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Big32(13) + "IHDR" + Big32(width) +
-           Big32(height) + Bytes({ 8, 6, 0, 0, 0 }) + Big32(0) + Big32(1000) + "IDAT" +
-           Bytes({ 0x78, 0x9c });
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Big32(13) + "IHDR" + Big32(width) + Big32(height) +
+           Bytes({ 8, 6, 0, 0, 0 }) + Big32(0) + Big32(1000) + "IDAT" + Bytes({ 0x78, 0x9c });
 }
 
 std::string WriteTemp(char const *name, std::string const &bytes)
@@ -204,9 +215,8 @@ TEST(Image, HugeDeclaredSizesAreRefusedBeforeDecoding)
         { "budget.png", PngHeader(4097, 4097), "4097 × 4097" },
         { "largest.png", PngHeader(0xffffffff, 0xffffffff), "4294967295 × 4294967295" },
         // A start-of-frame after an application segment.
-        { "huge.jpg",
-          Bytes({ 0xff, 0xd8, 0xff, 0xe0, 0, 4, 0, 0, 0xff, 0xc0, 0, 11, 8, 0xff, 0xff, 0xff,
-                  0xff, 1, 1, 0x11, 0 }),
+        { "huge.jpg", Bytes({ 0xff, 0xd8, 0xff, 0xe0, 0,    4,    0, 0, 0xff, 0xc0, 0,
+                              11,   8,    0xff, 0xff, 0xff, 0xff, 1, 1, 0x11, 0 }),
           "65535 × 65535" },
         // A one-pixel screen whose first image, after a comment, is huge.
         { "huge.gif",
@@ -215,11 +225,13 @@ TEST(Image, HugeDeclaredSizesAreRefusedBeforeDecoding)
               Little16(20000) + Little16(20000) + Bytes({ 0 }),
           "20000 × 20000" },
         // Bottom-up and top-down rows.
-        { "huge.bmp", "BM" + Little32(0) + Little32(0) + Little32(54) + Little32(40) +
-                          Little32(100000) + Little32(3),
+        { "huge.bmp",
+          "BM" + Little32(0) + Little32(0) + Little32(54) + Little32(40) + Little32(100000) +
+              Little32(3),
           "100000 × 3" },
-        { "tall.bmp", "BM" + Little32(0) + Little32(0) + Little32(54) + Little32(40) +
-                          Little32(2) + Little32((uint32_t)-9000),
+        { "tall.bmp",
+          "BM" + Little32(0) + Little32(0) + Little32(54) + Little32(40) + Little32(2) +
+              Little32((uint32_t)-9000),
           "2 × 9000" },
     };
     for (Case const &c : cases)
@@ -229,7 +241,7 @@ TEST(Image, HugeDeclaredSizesAreRefusedBeforeDecoding)
         CaptureLog();
         Image *img = Image::Create(path.c_str());
         EXPECT_EQ(GetCapturedLog(), "ERROR: image " + path + " is " + c.size +
-                                           ", larger than 8192 × 8192 or 16777216 pixels\n");
+                                        ", larger than 8192 × 8192 or 16777216 pixels\n");
         EXPECT_EQ(img->GetSize(), ivec2(256, 256));
         Image::Destroy(img);
     }
@@ -240,7 +252,7 @@ TEST(Image, HugeDeclaredSizesAreRefusedBeforeDecoding)
 TEST(Image, OnlyPicturesOfKnownSizeAreDecoded)
 {
     char const *const files[][2] = {
-        { "cut.png", "" },           // within the limits, but its data is cut off
+        { "cut.png", "" }, // within the limits, but its data is cut off
         { "plain.ppm", "P6 1 1 255 \x01\x02\x03" },
         { "short.png", "\x89PNG\r\n\x1a\n" },
     };
@@ -309,8 +321,7 @@ namespace
 
 // Back ends that only answer for names under "spy/" and say when they are
 // asked, so the order of the loader list shows in the log.
-template <int N>
-ImageData *Spy(char const *path)
+template <int N> ImageData *Spy(char const *path)
 {
     if (strncmp(path, "spy/", 4) == 0)
         ruk::Log::Info("spy %d %s\n", N, path);
@@ -353,9 +364,9 @@ TEST(Image, LoadersAreTriedByDecreasingPriority)
     CaptureLog();
     Image *spied = Image::Create("spy/none.png");
     EXPECT_EQ(GetCapturedLog(), "INFO: spy 99 spy/none.png\n"
-                                   "INFO: spy 50 spy/none.png\n"
-                                   "ERROR: could not load image spy/none.png\n"
-                                   "INFO: spy 25 spy/none.png\n");
+                                "INFO: spy 50 spy/none.png\n"
+                                "ERROR: could not load image spy/none.png\n"
+                                "INFO: spy 25 spy/none.png\n");
     EXPECT_EQ(spied->GetSize(), ivec2(256, 256));
 
     // The first back end that succeeds wins; later ones are not asked.

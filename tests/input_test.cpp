@@ -221,8 +221,8 @@ void WarpPointer(int x, int y, bool in_window)
     info.info.x11.lock_func();
     // Other test programs' windows share the screen; come out on top.
     XRaiseWindow(display, info.info.x11.wmwindow);
-    XWarpPointer(display, None, in_window ? info.info.x11.window : DefaultRootWindow(display), 0, 0, 0, 0, x,
-                 y);
+    XWarpPointer(display, None, in_window ? info.info.x11.window : DefaultRootWindow(display), 0, 0,
+                 0, 0, x, y);
     XFlush(display);
     info.info.x11.unlock_func();
 }
@@ -235,31 +235,38 @@ TEST_F(InputTest, MouseCountsFromTheBottomOfTheViewport)
         ruk::ibox2 viewport;
         ruk::ivec2 expected;
     };
-    for (Case const &c : { Case{ 0, 0, ruk::ibox2(ruk::ivec2(0, 0), ruk::ivec2(1280, 720)), ruk::ivec2(0, 719) },
-                           Case{ 5, 7, ruk::ibox2(ruk::ivec2(0, 0), ruk::ivec2(320, 180)), ruk::ivec2(5, 172) },
-                           Case{ 319, 179, ruk::ibox2(ruk::ivec2(0, 0), ruk::ivec2(320, 180)), ruk::ivec2(319, 0) } })
+    for (Case const &c :
+         { Case{ 0, 0, ruk::ibox2(ruk::ivec2(0, 0), ruk::ivec2(1280, 720)), ruk::ivec2(0, 719) },
+           Case{ 5, 7, ruk::ibox2(ruk::ivec2(0, 0), ruk::ivec2(320, 180)), ruk::ivec2(5, 172) },
+           Case{ 319, 179, ruk::ibox2(ruk::ivec2(0, 0), ruk::ivec2(320, 180)),
+                 ruk::ivec2(319, 0) } })
     {
         ruk::Video::SetViewport(c.viewport);
-        bool seen = FramesUntil([&] {
-            WarpPointer(c.x, c.y, true);
-            ruk::ivec2 pos = Input::GetMousePos();
-            return pos.x == c.expected.x && pos.y == c.expected.y;
-        });
+        bool seen = FramesUntil(
+            [&]
+            {
+                WarpPointer(c.x, c.y, true);
+                ruk::ivec2 pos = Input::GetMousePos();
+                return pos.x == c.expected.x && pos.y == c.expected.y;
+            });
         ruk::ivec2 pos = Input::GetMousePos();
         EXPECT_TRUE(seen) << c.x << "," << c.y << " gave " << pos.x << "," << pos.y;
     }
 
-    bool left = FramesUntil([] {
-        WarpPointer(1000, 600, false);
-        ruk::ivec2 pos = Input::GetMousePos();
-        return pos.x == -1 && pos.y == -1;
-    });
+    bool left = FramesUntil(
+        []
+        {
+            WarpPointer(1000, 600, false);
+            ruk::ivec2 pos = Input::GetMousePos();
+            return pos.x == -1 && pos.y == -1;
+        });
     EXPECT_TRUE(left) << "the mouse left the window but is still reported inside";
 }
 
 TEST_F(InputTest, MouseButtonsSetAndClearTheirBits)
 {
-    auto push = [](Uint8 type, Uint8 button) {
+    auto push = [](Uint8 type, Uint8 button)
+    {
         SDL_Event event;
         memset(&event, 0, sizeof event);
         event.type = type;
@@ -312,17 +319,20 @@ TEST_F(InputTest, SticksHoldIdentityMappedTables)
 TEST_F(InputTest, StickIndicesAreChecked)
 {
     using ruk_test::AssertMessage;
-    EXPECT_DEATH(Input::CreateStick()->SetAxis(0, 1.0f),
-                 AssertMessage("stick.cpp", "RUK_CHECK_INDEX(n, m_axes", "no axis 0 on a stick with 0"));
+    EXPECT_DEATH(
+        Input::CreateStick()->SetAxis(0, 1.0f),
+        AssertMessage("stick.cpp", "RUK_CHECK_INDEX(n, m_axes", "no axis 0 on a stick with 0"));
     EXPECT_DEATH(
         {
             Stick *stick = Input::CreateStick();
             stick->SetButtonCount(16);
             stick->SetButton(16, 1);
         },
-        AssertMessage("stick.cpp", "RUK_CHECK_INDEX(n, m_buttons", "no button 16 on a stick with 16"));
-    EXPECT_DEATH(Input::CreateStick()->GetAxis(-1),
-                 AssertMessage("stick.cpp", "RUK_CHECK_INDEX(n, m_axes", "no axis -1 on a stick with 0", 2));
+        AssertMessage("stick.cpp", "RUK_CHECK_INDEX(n, m_buttons",
+                      "no button 16 on a stick with 16"));
+    EXPECT_DEATH(
+        Input::CreateStick()->GetAxis(-1),
+        AssertMessage("stick.cpp", "RUK_CHECK_INDEX(n, m_axes", "no axis -1 on a stick with 0", 2));
 }
 
 TEST(SdlKeys, OnlyKeyCodesThatNameKeysAreCopied)
@@ -340,13 +350,14 @@ TEST(SdlKeys, OnlyKeyCodesThatNameKeysAreCopied)
     {
         int code, down;
     };
-    for (Case const &c : { Case{ 0, 1 },   Case{ 1, 0 },   Case{ 8, 1 },   Case{ 9, 1 },   Case{ 10, 0 },
-                           Case{ 12, 1 },  Case{ 13, 1 },  Case{ 14, 0 },  Case{ 19, 1 },  Case{ 27, 1 },
-                           Case{ 31, 0 },  Case{ 32, 1 },  Case{ 36, 1 },  Case{ 37, 0 },  Case{ 38, 1 },
-                           Case{ 64, 1 },  Case{ 65, 0 },  Case{ 90, 0 },  Case{ 91, 1 },  Case{ 122, 1 },
-                           Case{ 123, 0 }, Case{ 127, 1 }, Case{ 128, 0 }, Case{ 160, 0 }, Case{ 255, 0 },
-                           Case{ 256, 1 }, Case{ 296, 1 }, Case{ 297, 0 }, Case{ 299, 0 }, Case{ 300, 1 },
-                           Case{ 322, 1 } })
+    for (Case const &c :
+         { Case{ 0, 1 },   Case{ 1, 0 },   Case{ 8, 1 },   Case{ 9, 1 },   Case{ 10, 0 },
+           Case{ 12, 1 },  Case{ 13, 1 },  Case{ 14, 0 },  Case{ 19, 1 },  Case{ 27, 1 },
+           Case{ 31, 0 },  Case{ 32, 1 },  Case{ 36, 1 },  Case{ 37, 0 },  Case{ 38, 1 },
+           Case{ 64, 1 },  Case{ 65, 0 },  Case{ 90, 0 },  Case{ 91, 1 },  Case{ 122, 1 },
+           Case{ 123, 0 }, Case{ 127, 1 }, Case{ 128, 0 }, Case{ 160, 0 }, Case{ 255, 0 },
+           Case{ 256, 1 }, Case{ 296, 1 }, Case{ 297, 0 }, Case{ 299, 0 }, Case{ 300, 1 },
+           Case{ 322, 1 } })
         EXPECT_EQ(Input::GetKey(c.code), c.down) << c.code;
 
     for (int c = 0; c < Input::KeyCount; ++c)
@@ -360,14 +371,11 @@ TEST(SdlJoysticks, MotionSensorsAndXInputPadsAreSkipped)
         char const *name;
         bool skipped;
     };
-    for (Case const &c : { Case{ "HDAPS", true },
-                           Case{ "ThinkPad HDAPS accelerometer data", true },
-                           Case{ "Controller (XBOX 360 For Windows)", true },
-                           Case{ "hdaps", false },
-                           Case{ "Microsoft X-Box 360 pad", false },
-                           Case{ "Logitech Dual Action", false },
-                           Case{ "", false },
-                           Case{ nullptr, false } })
+    for (Case const &c :
+         { Case{ "HDAPS", true }, Case{ "ThinkPad HDAPS accelerometer data", true },
+           Case{ "Controller (XBOX 360 For Windows)", true }, Case{ "hdaps", false },
+           Case{ "Microsoft X-Box 360 pad", false }, Case{ "Logitech Dual Action", false },
+           Case{ "", false }, Case{ nullptr, false } })
         EXPECT_EQ(ruk::IsJoystickSkipped(c.name), c.skipped) << (c.name ? c.name : "(null)");
 }
 

@@ -137,13 +137,15 @@ TEST(LogDeathTest, AssertWithMessageEndsInItsOwnNewlinePlusOne)
     auto fail = [] { ASSERT(false, "still %i entities in ticker\n", 3); };
     std::string file = __FILE__; // not under src/: printed as the build saw it
     file.erase(file.rfind('.'));
-    EXPECT_DEATH(fail(), ruk_test::Literal("ERROR: assertion at " + file + ":" + std::to_string(line)
-                                           + ": still 3 entities in ticker\n\n"));
+    EXPECT_DEATH(fail(),
+                 ruk_test::Literal("ERROR: assertion at " + file + ":" + std::to_string(line) +
+                                   ": still 3 entities in ticker\n\n"));
 }
 
 TEST(LogDeathTest, FailedAssertOnAnotherThreadStopsTheProcess)
 {
-    auto fail = [] {
+    auto fail = []
+    {
         std::thread t([] { ASSERT(1 + 1 == 3); });
         t.join();
     };

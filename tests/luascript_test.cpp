@@ -63,7 +63,8 @@ protected:
         m_second = m_root + "/demo/";
         char const *argv[] = { "/nowhere/app" };
         CaptureLog();
-        ruk::SetupDataDirs(1, argv, (m_root + "/demo/").c_str(), (m_root + "/build/x/").c_str(), "");
+        ruk::SetupDataDirs(1, argv, (m_root + "/demo/").c_str(), (m_root + "/build/x/").c_str(),
+                           "");
         GetCapturedLog();
         // Short enough for tests, far above what any test script needs.
         ruk::LuaLimits limits;
@@ -111,10 +112,13 @@ TEST_F(LuaScript, NestedDofileSearchesTheDataDirectoriesInOrder)
     Write("demo", "lua/init.lua", "dofile('lua/second.lua')\nruk.log('init done')\n");
     Write("src", "lua/second.lua", "ruk.log('second', 2, nil, true)\n");
     Write("demo", "lua/second.lua", "ruk.log('the later directory must not be used')\n");
-    EXPECT_EQ(Exec("lua/init.lua", true), "DEBUG: loading Lua file " + m_second + "lua/init.lua\n"
-                                          "DEBUG: loading Lua file " + m_first + "lua/second.lua\n"
-                                          "INFO: second\t2\tnil\ttrue\n"
-                                          "INFO: init done\n");
+    EXPECT_EQ(Exec("lua/init.lua", true), "DEBUG: loading Lua file " + m_second +
+                                              "lua/init.lua\n"
+                                              "DEBUG: loading Lua file " +
+                                              m_first +
+                                              "lua/second.lua\n"
+                                              "INFO: second\t2\tnil\ttrue\n"
+                                              "INFO: init done\n");
 }
 
 TEST_F(LuaScript, LoaderStatusAndStack)
@@ -132,7 +136,8 @@ TEST_F(LuaScript, LoaderStatusAndStack)
     for (Case const &c : {
              Case{ "lua/ok.lua", "local x = 1 + 1\nreturn x, x\n", 0, "loading Lua file" },
              Case{ "lua/syntax.lua", "local = 3\n", 1, "syntax.lua:1: <name> expected near '='" },
-             Case{ "lua/runtime.lua", "error('broken on purpose')\n", 1, "runtime.lua:1: broken on purpose" },
+             Case{ "lua/runtime.lua", "error('broken on purpose')\n", 1,
+                   "runtime.lua:1: broken on purpose" },
              Case{ "lua/errtable.lua", "error({})\n", 1, "Lua error object is not a string" },
              Case{ "lua/binary.lua", "\x1bLua\x52", 1, "attempt to load a binary chunk" },
              Case{ "lua/nul.lua", std::string("x = 1\0junk", 10), 1, "nul.lua:1:" },
@@ -156,8 +161,9 @@ TEST_F(LuaScript, LoaderStatusAndStack)
 TEST_F(LuaScript, ScriptsSeeTheFailureMessage)
 {
     Write("demo", "lua/bad.lua", "this is not Lua\n");
-    Write("demo", "lua/init.lua", "local r = { dofile('lua/bad.lua') }\n"
-                                  "ruk.log(#r, r[1])\n");
+    Write("demo", "lua/init.lua",
+          "local r = { dofile('lua/bad.lua') }\n"
+          "ruk.log(#r, r[1])\n");
     std::string log = Exec("lua/init.lua", true);
     EXPECT_TRUE(Contains(log, "INFO: 1\t" + m_second + "lua/bad.lua:1: syntax error near 'is'\n"));
 }
@@ -177,11 +183,12 @@ TEST_F(LuaScript, DofileWithoutAUsableNameGivesNilAndAReason)
     EXPECT_TRUE(Contains(log, "INFO: none\t2\tnil\tno Lua file name given\n"));
     EXPECT_TRUE(Contains(log, "INFO: nil\t2\tnil\tno Lua file name given\n"));
     EXPECT_TRUE(Contains(log, "ERROR: Lua file name is a table, not a string\n"
-                               "INFO: table\t2\tnil\tLua file name is a table, not a string\n"));
+                              "INFO: table\t2\tnil\tLua file name is a table, not a string\n"));
     EXPECT_TRUE(Contains(log, "INFO: boolean\t2\tnil\tLua file name is a boolean, not a string\n"));
-    EXPECT_TRUE(Contains(log, "INFO: function\t2\tnil\tLua file name is a function, not a string\n"));
+    EXPECT_TRUE(
+        Contains(log, "INFO: function\t2\tnil\tLua file name is a function, not a string\n"));
     EXPECT_TRUE(Contains(log, "ERROR: could not find Lua file 42\n"
-                               "INFO: number\t2\tnil\tcould not find Lua file 42\n"));
+                              "INFO: number\t2\tnil\tcould not find Lua file 42\n"));
     EXPECT_TRUE(Contains(log, "INFO: done\t0\n"));
 }
 
@@ -214,9 +221,11 @@ TEST_F(LuaScript, OnlyTheChosenLibrariesAreOpen)
           "ruk.log(table.concat(names, ' '), io, os, loadfile ~= nil)\n"
           "package.preload.early = function() return 'preloaded' end\n"
           "ruk.log(type(package.preload), require('early'), _G._G == _G)\n");
-    EXPECT_EQ(Exec("lua/init.lua", true), "DEBUG: loading Lua file " + m_second + "lua/init.lua\n"
-                                          "INFO: _G bit32 coroutine debug math package string table\tnil\tnil\ttrue\n"
-                                          "INFO: table\tpreloaded\ttrue\n");
+    EXPECT_EQ(Exec("lua/init.lua", true),
+              "DEBUG: loading Lua file " + m_second +
+                  "lua/init.lua\n"
+                  "INFO: _G bit32 coroutine debug math package string table\tnil\tnil\ttrue\n"
+                  "INFO: table\tpreloaded\ttrue\n");
 }
 
 // Every way of compiling Lua text refuses binary chunks, above all damaged
@@ -242,7 +251,8 @@ TEST_F(LuaScript, ScriptsCompileTextOnly)
     std::string log = Exec("lua/init.lua", true);
     EXPECT_TRUE(Contains(log, "INFO: load\tnil\t" + binary + "\n"));
     EXPECT_TRUE(Contains(log, "INFO: broken\tnil\t" + binary + "\n"));
-    EXPECT_TRUE(Contains(log, "INFO: mode b\tnil\tcannot load in mode 'b': only text chunks can be loaded\n"));
+    EXPECT_TRUE(Contains(
+        log, "INFO: mode b\tnil\tcannot load in mode 'b': only text chunks can be loaded\n"));
     EXPECT_TRUE(Contains(log, "INFO: mode bt\tnil\t" + binary + "\n"));
     EXPECT_TRUE(Contains(log, "INFO: reader\tnil\t" + binary + "\n"));
     EXPECT_TRUE(Contains(log, "INFO: loadstring\tnil\t" + binary + "\n"));
@@ -251,11 +261,13 @@ TEST_F(LuaScript, ScriptsCompileTextOnly)
 
     // Files: loadfile, require and dofile.
     lua_State *state = LuaState();
-    lua_pushcfunction(state, [](lua_State *s) {
-        luaL_loadstring(s, "return string.dump(function() end)");
-        lua_call(s, 0, 1);
-        return 1;
-    });
+    lua_pushcfunction(state,
+                      [](lua_State *s)
+                      {
+                          luaL_loadstring(s, "return string.dump(function() end)");
+                          lua_call(s, 0, 1);
+                          return 1;
+                      });
     lua_call(state, 0, 1);
     size_t length = 0;
     char const *dump = lua_tolstring(state, -1, &length);
@@ -263,14 +275,17 @@ TEST_F(LuaScript, ScriptsCompileTextOnly)
     Write("src", "lua/binmod.lua", std::string(dump, length));
     lua_pop(state, 1);
     Write("demo", "lua/init.lua",
-          "ruk.log('loadfile', loadfile('" + m_second + "lua/binary.lua'))\n"
-          "package.path = '" + m_first + "lua/?.lua'\n"
-          "ruk.log('require', pcall(require, 'binmod'))\n"
-          "ruk.log('dofile', dofile('lua/binary.lua'))\n");
+          "ruk.log('loadfile', loadfile('" + m_second +
+              "lua/binary.lua'))\n"
+              "package.path = '" +
+              m_first +
+              "lua/?.lua'\n"
+              "ruk.log('require', pcall(require, 'binmod'))\n"
+              "ruk.log('dofile', dofile('lua/binary.lua'))\n");
     log = Exec("lua/init.lua", true);
     EXPECT_TRUE(Contains(log, "INFO: loadfile\tnil\t" + binary + "\n"));
-    EXPECT_TRUE(Contains(log, "INFO: require\tfalse\terror loading module 'binmod' from file '" + m_first
-                                  + "lua/binmod.lua':\n\t" + binary + "\n"));
+    EXPECT_TRUE(Contains(log, "INFO: require\tfalse\terror loading module 'binmod' from file '" +
+                                  m_first + "lua/binmod.lua':\n\t" + binary + "\n"));
     EXPECT_TRUE(Contains(log, "INFO: dofile\t" + binary + "\n"));
 }
 
@@ -279,12 +294,17 @@ TEST_F(LuaScript, LoadfileAndRequireReadTextFiles)
 {
     Write("src", "lua/mod.lua", "#!/usr/bin/env lua\nlocal name = ...\nreturn 'module ' .. name\n");
     Write("demo", "lua/init.lua",
-          "package.path = 'nowhere/?.lua;" + m_first + "lua/?.lua'\n"
-          "ruk.log(require('mod'), package.loaded.mod)\n"
-          "ruk.log(loadfile('" + m_first + "lua/mod.lua')('x'))\n"
-          "ruk.log(loadfile('" + m_first + "lua/mod.lua', 't', {})('y'))\n"
-          "ruk.log(package.searchpath('a.b', ';one/?.x;;two/?.y;'))\n"
-          "ruk.log(pcall(require, 'absent'))\n");
+          "package.path = 'nowhere/?.lua;" + m_first +
+              "lua/?.lua'\n"
+              "ruk.log(require('mod'), package.loaded.mod)\n"
+              "ruk.log(loadfile('" +
+              m_first +
+              "lua/mod.lua')('x'))\n"
+              "ruk.log(loadfile('" +
+              m_first +
+              "lua/mod.lua', 't', {})('y'))\n"
+              "ruk.log(package.searchpath('a.b', ';one/?.x;;two/?.y;'))\n"
+              "ruk.log(pcall(require, 'absent'))\n");
     std::string log = Exec("lua/init.lua", true);
     EXPECT_TRUE(Contains(log, "INFO: module mod\tmodule mod\n"));
     EXPECT_TRUE(Contains(log, "INFO: module x\n"));
@@ -293,7 +313,8 @@ TEST_F(LuaScript, LoadfileAndRequireReadTextFiles)
     EXPECT_TRUE(Contains(log, "INFO: false\tmodule 'absent' not found:\n"
                               "\tno field package.preload['absent']\n"
                               "\tno file 'nowhere/absent.lua'\n"
-                              "\tno file '" + m_first + "lua/absent.lua'\n"));
+                              "\tno file '" +
+                                  m_first + "lua/absent.lua'\n"));
 }
 
 // No native code: the C loaders are gone, so are io and os, and the debug
@@ -301,19 +322,25 @@ TEST_F(LuaScript, LoadfileAndRequireReadTextFiles)
 TEST_F(LuaScript, ScriptsCannotReachNativeCodeOrTheInterpreter)
 {
     Write("demo", "lua/init.lua",
-          "ruk.log(package.loadlib, #package.searchers, package.loaders == nil or package.loaders == package.searchers)\n"
+          "ruk.log(package.loadlib, #package.searchers, package.loaders == nil or package.loaders "
+          "== package.searchers)\n"
           "ruk.log(pcall(function() return package.loadlib('liblua5.2.so.0', 'luaopen_os') end))\n"
-          "package.cpath = '/usr/lib/x86_64-linux-gnu/lib?.so;/usr/lib/x86_64-linux-gnu/liblua5.2.so.0'\n"
+          "package.cpath = "
+          "'/usr/lib/x86_64-linux-gnu/lib?.so;/usr/lib/x86_64-linux-gnu/liblua5.2.so.0'\n"
           "ruk.log(pcall(require, 'lua5.2'))\n"
-          "for _, name in ipairs({ 'sethook', 'setlocal', 'setupvalue', 'upvaluejoin', 'setuservalue',\n"
+          "for _, name in ipairs({ 'sethook', 'setlocal', 'setupvalue', 'upvaluejoin', "
+          "'setuservalue',\n"
           "                        'setmetatable', 'getregistry' }) do\n"
           "  if debug[name] then ruk.log('still there', name) end\n"
           "end\n"
           "ruk.log(type(debug.traceback), type(debug.getinfo), type(debug.getlocal))\n");
     std::string log = Exec("lua/init.lua", true);
     EXPECT_TRUE(Contains(log, "INFO: nil\t2\ttrue\n"));
-    EXPECT_TRUE(Contains(log, "INFO: false\t" + m_second + "lua/init.lua:2: attempt to call field 'loadlib' (a nil value)\n"));
-    EXPECT_TRUE(Contains(log, "INFO: false\tmodule 'lua5.2' not found:\n\tno field package.preload['lua5.2']\n"));
+    EXPECT_TRUE(
+        Contains(log, "INFO: false\t" + m_second +
+                          "lua/init.lua:2: attempt to call field 'loadlib' (a nil value)\n"));
+    EXPECT_TRUE(Contains(
+        log, "INFO: false\tmodule 'lua5.2' not found:\n\tno field package.preload['lua5.2']\n"));
     EXPECT_FALSE(Contains(log, "still there"));
     EXPECT_TRUE(Contains(log, "INFO: function\tfunction\tfunction\n"));
 }
@@ -356,24 +383,37 @@ TEST_F(LuaScript, EndlessScriptsAreStoppedInTime)
     };
     for (Case const &c : {
              Case{ "loop", "while true do end\n", "init.lua:1" },
-             Case{ "pcall", "local n = 0\nwhile true do\n  pcall(function() while true do n = n + 1 end end)\nend\n",
+             Case{ "pcall",
+                   "local n = 0\nwhile true do\n  pcall(function() while true do n = n + 1 end "
+                   "end)\nend\n",
                    "init.lua:3" },
-             Case{ "error handler", "xpcall(error, function() while true do end end)\n", "init.lua:1" },
+             Case{ "error handler", "xpcall(error, function() while true do end end)\n",
+                   "init.lua:1" },
              Case{ "coroutine", "local f = coroutine.wrap(function() while true do end end)\nf()\n",
                    "init.lua:1" },
              Case{ "load", "load('while true do end')()\n", "init.lua" },
              Case{ "recursion", "local function f() pcall(f) f() end\nf()\n", "init.lua:1" },
-             Case{ "dofile", "dofile('lua/loop.lua')\nruk.log('not after the loop')\n", "loop.lua:2" },
-             Case{ "sort", "local t = {}\nfor i = 1, 100 do t[i] = i end\n"
-                           "table.sort(t, function(a, b) while true do end end)\n", "init.lua:3" },
+             Case{ "dofile", "dofile('lua/loop.lua')\nruk.log('not after the loop')\n",
+                   "loop.lua:2" },
+             Case{ "sort",
+                   "local t = {}\nfor i = 1, 100 do t[i] = i end\n"
+                   "table.sort(t, function(a, b) while true do end end)\n",
+                   "init.lua:3" },
              // Inside one call of a pattern function, which backtracks.
-             Case{ "find", "string.find(string.rep('a', 30), string.rep('a*', 30) .. 'b')\n", "init.lua:1" },
-             Case{ "match", "local s = string.rep('a', 30)\nlocal m = s:match(string.rep('.-', 30) .. 'b')\n",
-                   "init.lua:2" },
-             Case{ "gmatch", "for x in string.gmatch(string.rep('a', 40), string.rep('a?', 40) .. 'b') do end\n",
+             Case{ "find", "string.find(string.rep('a', 30), string.rep('a*', 30) .. 'b')\n",
                    "init.lua:1" },
-             Case{ "gsub", "string.gsub(string.rep('a', 30), string.rep('a-', 30) .. 'b', '')\n", "init.lua:1" },
-             Case{ "plain find", "local s = string.rep('a', 1e6)\nstring.find(s, s:sub(5e5) .. 'b', 1, true)\n",
+             Case{
+                 "match",
+                 "local s = string.rep('a', 30)\nlocal m = s:match(string.rep('.-', 30) .. 'b')\n",
+                 "init.lua:2" },
+             Case{ "gmatch",
+                   "for x in string.gmatch(string.rep('a', 40), string.rep('a?', 40) .. 'b') do "
+                   "end\n",
+                   "init.lua:1" },
+             Case{ "gsub", "string.gsub(string.rep('a', 30), string.rep('a-', 30) .. 'b', '')\n",
+                   "init.lua:1" },
+             Case{ "plain find",
+                   "local s = string.rep('a', 1e6)\nstring.find(s, s:sub(5e5) .. 'b', 1, true)\n",
                    "init.lua:2" },
          })
     {
@@ -381,13 +421,15 @@ TEST_F(LuaScript, EndlessScriptsAreStoppedInTime)
         Write("demo", "lua/init.lua", c.script);
         auto start = std::chrono::steady_clock::now();
         std::string log = Exec("lua/init.lua", false);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 2.0);
-        EXPECT_EQ(ErrorLines(log),
-                  "ERROR: " + m_second + "lua/" + c.where + ": Lua script stopped: still running after 0.3 s\n");
+        EXPECT_EQ(ErrorLines(log), "ERROR: " + m_second + "lua/" + c.where +
+                                       ": Lua script stopped: still running after 0.3 s\n");
         EXPECT_FALSE(Contains(log, "not after"));
     }
-    Write("demo", "lua/init.lua", "ruk.log('runs again', xpcall(error, function(m) return 'handled ' .. m end, 'x'))\n");
+    Write("demo", "lua/init.lua",
+          "ruk.log('runs again', xpcall(error, function(m) return 'handled ' .. m end, 'x'))\n");
     EXPECT_TRUE(Contains(Exec("lua/init.lua", true), "INFO: runs again\tfalse\thandled x\n"));
 }
 
@@ -400,8 +442,8 @@ TEST_F(LuaScript, ClosingTheProgramStopsTheScript)
     Write("demo", "lua/init.lua", "ruk.log('started')\nwhile true do end\n");
     std::string log = Exec("lua/init.lua", false);
     EXPECT_EQ(checks, 2);
-    EXPECT_TRUE(Contains(log, "INFO: started\nWARN: " + m_second
-                                  + "lua/init.lua:2: Lua script stopped: the program is closing\n"));
+    EXPECT_TRUE(Contains(log, "INFO: started\nWARN: " + m_second +
+                                  "lua/init.lua:2: Lua script stopped: the program is closing\n"));
     EXPECT_EQ(ErrorLines(log), "");
 }
 
@@ -425,15 +467,18 @@ TEST_F(LuaScript, MemoryIsCapped)
                        "INFO: false\tnot enough memory\n"
                        "INFO: false\tnot enough memory\n"),
               log.find("INFO: false"));
-    EXPECT_TRUE(Contains(log, "ERROR: " + m_second + "lua/grow.lua: not enough memory\n"
-                              "INFO: after\tnot enough memory\n"));
+    EXPECT_TRUE(Contains(log, "ERROR: " + m_second +
+                                  "lua/grow.lua: not enough memory\n"
+                                  "INFO: after\tnot enough memory\n"));
     EXPECT_TRUE(Contains(log, "INFO: room again\t1000000\n"));
 
     // The limit of the program: a gigabyte is refused at once.
     ruk::SetLuaLimits(ruk::LuaLimits());
     Write("demo", "lua/init.lua", "local s = string.rep('x', 1e9)\n");
-    EXPECT_EQ(Exec("lua/init.lua", false), "DEBUG: loading Lua file " + m_second + "lua/init.lua\n"
-                                           "ERROR: " + m_second + "lua/init.lua: not enough memory\n");
+    EXPECT_EQ(Exec("lua/init.lua", false), "DEBUG: loading Lua file " + m_second +
+                                               "lua/init.lua\n"
+                                               "ERROR: " +
+                                               m_second + "lua/init.lua: not enough memory\n");
 }
 
 // Files that could block the start-up or never end: pipes, devices, files
@@ -446,16 +491,22 @@ TEST_F(LuaScript, OnlyRegularFilesOfBoundedSizeAreRead)
           "ruk.log('pipe', dofile('lua/pipe.lua'))\n"
           "ruk.log('device', dofile('../../../../../../../../dev/zero'))\n"
           "ruk.log('huge', dofile('lua/huge.lua'))\n"
-          "ruk.log('loadfile', loadfile('" + m_second + "lua/pipe.lua'))\n"
-          "ruk.log('loadfile', loadfile('/dev/zero'))\n"
-          "ruk.log('no name', pcall(loadfile))\n"
-          "package.path = '" + m_second + "lua/?.lua;/dev/?'\n"
-          "ruk.log('require', pcall(require, 'pipe'))\n"
-          "ruk.log('require', pcall(require, 'stdin'))\n");
+          "ruk.log('loadfile', loadfile('" +
+              m_second +
+              "lua/pipe.lua'))\n"
+              "ruk.log('loadfile', loadfile('/dev/zero'))\n"
+              "ruk.log('no name', pcall(loadfile))\n"
+              "package.path = '" +
+              m_second +
+              "lua/?.lua;/dev/?'\n"
+              "ruk.log('require', pcall(require, 'pipe'))\n"
+              "ruk.log('require', pcall(require, 'stdin'))\n");
     std::string log = Exec("lua/init.lua", true);
     EXPECT_TRUE(Contains(log, "INFO: pipe\tnil\tcould not find Lua file lua/pipe.lua\n"));
     EXPECT_TRUE(Contains(log, "INFO: device\tnil\tcould not find Lua file ../"));
-    std::string const huge = "Lua file " + m_second + "lua/huge.lua is 1048580 bytes, more than the 1048576 a script may have";
+    std::string const huge =
+        "Lua file " + m_second +
+        "lua/huge.lua is 1048580 bytes, more than the 1048576 a script may have";
     EXPECT_TRUE(Contains(log, "ERROR: " + huge + "\nINFO: huge\t" + huge + "\n"));
     EXPECT_TRUE(Contains(log, "INFO: loadfile\tnil\tcannot open " + m_second + "lua/pipe.lua\n"));
     EXPECT_TRUE(Contains(log, "INFO: loadfile\tnil\tcannot open /dev/zero\n"));

@@ -67,7 +67,8 @@ TEST(Math, DegreesTurnIntoRadiansWithTheSinglePrecisionConstants)
 TEST(Math, VectorOperations)
 {
     EXPECT_EQ(cross(vec3(1, 0, 0), vec3(0, 1, 0)), vec3(0, 0, 1));
-    EXPECT_EQ(cross(vec3(2, 3, 4), vec3(5, 6, 7)), vec3(3 * 7 - 4 * 6, 4 * 5 - 2 * 7, 2 * 6 - 3 * 5));
+    EXPECT_EQ(cross(vec3(2, 3, 4), vec3(5, 6, 7)),
+              vec3(3 * 7 - 4 * 6, 4 * 5 - 2 * 7, 2 * 6 - 3 * 5));
     EXPECT_EQ(dot(vec3(1, 2, 3), vec3(4, 5, 6)), 32.0f);
     EXPECT_EQ(length(vec3(2, 3, 6)), 7.0f);
     EXPECT_EQ(normalize(vec3(0, 0, 0)), vec3(0, 0, 0));
@@ -116,7 +117,8 @@ TEST(Math, RotationAboutAnAxis)
     double th = 50 * PI / 180, cs = std::cos(th), sn = std::sin(th);
     double v[3] = { 0.5, -1, 2 };
     double kv = ax[0] * v[0] + ax[1] * v[1] + ax[2] * v[2];
-    double kxv[3] = { ax[1] * v[2] - ax[2] * v[1], ax[2] * v[0] - ax[0] * v[2], ax[0] * v[1] - ax[1] * v[0] };
+    double kxv[3] = { ax[1] * v[2] - ax[2] * v[1], ax[2] * v[0] - ax[0] * v[2],
+                      ax[0] * v[1] - ax[1] * v[0] };
     double e[3];
     for (int i = 0; i < 3; ++i)
         e[i] = v[i] * cs + kxv[i] * sn + ax[i] * kv * (1 - cs);
@@ -217,14 +219,18 @@ TEST(Math, DeterminantAndInverse)
     mat4 m = mat4::translate(4, -2, 7) * mat4::rotate(33, 1, 1, 0) * mat4::scale(2, 3, 0.5f);
     EXPECT_NEAR(determinant(m), 3.0, 1e-5);
     mat4 product = m * inverse(m);
-    double const identity[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } };
+    double const identity[4][4] = {
+        { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 }
+    };
     ExpectNear(product, identity, 1e-5);
 
     // A matrix with known non-trivial cofactors, worked by hand:
     // rows (2 0 0 1), (0 1 0 0), (0 0 3 0), (1 0 0 1): det = 3 * (2 - 1) = 3.
     mat4 g(vec4(2, 0, 0, 1), vec4(0, 1, 0, 0), vec4(0, 0, 3, 0), vec4(1, 0, 0, 1));
     EXPECT_FLOAT_EQ(determinant(g), 3.0f);
-    double const ginv[4][4] = { { 1, 0, 0, -1 }, { 0, 1, 0, 0 }, { 0, 0, 1.0 / 3, 0 }, { -1, 0, 0, 2 } };
+    double const ginv[4][4] = {
+        { 1, 0, 0, -1 }, { 0, 1, 0, 0 }, { 0, 0, 1.0 / 3, 0 }, { -1, 0, 0, 2 }
+    };
     ExpectNear(inverse(g), ginv, 1e-6);
 
     mat3 r = mat3::rotate(40, 0, 1, 1) * mat3::scale(1, 2, 4);
@@ -256,9 +262,9 @@ float PlainCofactor(mat4 const &m, int c, int r)
                 e[ci][rj++] = m[i][j];
         ++ci;
     }
-    float minor = e[0][0] * (e[1][1] * e[2][2] - e[2][1] * e[1][2])
-                - e[1][0] * (e[0][1] * e[2][2] - e[2][1] * e[0][2])
-                + e[2][0] * (e[0][1] * e[1][2] - e[1][1] * e[0][2]);
+    float minor = e[0][0] * (e[1][1] * e[2][2] - e[2][1] * e[1][2]) -
+                  e[1][0] * (e[0][1] * e[2][2] - e[2][1] * e[0][2]) +
+                  e[2][0] * (e[0][1] * e[1][2] - e[1][1] * e[0][2]);
     return ((c + r) & 1) ? -minor : minor;
 }
 
@@ -307,7 +313,10 @@ TEST(Math, InverseGivesTheBitsOfThePlainCofactorForm)
             for (int r = 0; r < 4; ++r)
             {
                 int k = kind(random);
-                m[c][r] = k == 0 ? 0.0f : k == 1 ? -0.0f : k == 2 ? std::round(value(random)) : value(random);
+                m[c][r] = k == 0   ? 0.0f
+                          : k == 1 ? -0.0f
+                          : k == 2 ? std::round(value(random))
+                                   : value(random);
             }
         cases.push_back(m);
     }

@@ -72,8 +72,8 @@ mat4 Projective()
 
 TEST_F(MeshCullTest, BoundingSphereHoldsEveryVertex)
 {
-    for (char const *script : { "[asph5 4]", "[ato20 2 5]", "[acg 12 10 5 5 20 20 5 5 0.1 0 s .4 .2 .4]",
-                                "[ab 1 2 3 tx 10]" })
+    for (char const *script : { "[asph5 4]", "[ato20 2 5]",
+                                "[acg 12 10 5 5 20 20 5 5 0.1 0 s .4 .2 .4]", "[ab 1 2 3 tx 10]" })
     {
         SCOPED_TRACE(script);
         EasyMesh mesh;
@@ -126,10 +126,14 @@ TEST_F(MeshCullTest, SpheresWhollyOutsideTheViewAreTheOnlyOnesCulled)
         { "off the left side", mat4::translate(-20 - 1.1f * r * s2, 0, -20), false },
         { "above", mat4::translate(0, 20 + 1.1f * r * s2, -20), false },
         { "below", mat4::translate(0, -20 - 1.1f * r * s2, -20), false },
-        { "off the side, scaled up", mat4::translate(20 + 1.1f * r * s2, 0, -20) * mat4::scale(1.2f), true },
-        { "off the side, stretched along y", mat4::translate(20 + 1.1f * r * s2, 0, -20) * mat4::scale(1, 1.2f, 1), true },
-        { "off the side, squashed", mat4::translate(20 + 1.1f * r * s2, 0, -20) * mat4::scale(0.5f, 1, 1), false },
-        { "off the side, rotated", mat4::translate(20 + 1.1f * r * s2, 0, -20) * mat4::rotate(40.f, vec3(0, 1, 0)), false },
+        { "off the side, scaled up",
+          mat4::translate(20 + 1.1f * r * s2, 0, -20) * mat4::scale(1.2f), true },
+        { "off the side, stretched along y",
+          mat4::translate(20 + 1.1f * r * s2, 0, -20) * mat4::scale(1, 1.2f, 1), true },
+        { "off the side, squashed",
+          mat4::translate(20 + 1.1f * r * s2, 0, -20) * mat4::scale(0.5f, 1, 1), false },
+        { "off the side, rotated",
+          mat4::translate(20 + 1.1f * r * s2, 0, -20) * mat4::rotate(40.f, vec3(0, 1, 0)), false },
         // x + 2y reaches sqrt(5) r sideways
         { "off the side, sheared", mat4::translate(20 + 1.5f * r * s2, 0, -20) * Shear(), true },
         { "behind, projective", mat4::translate(0, 0, 20) * Projective(), true },
@@ -187,12 +191,14 @@ TEST_F(MeshCullTest, SharedStateIsRebuiltOnlyWhenCameraOrLightsChange)
     ASSERT_TRUE(mesh.Compile("[asph5 4]"));
     mesh.ConvertForGpu();
     GLuint const program = mesh.GpuData()->GetShaderData(0)->GetDrawShader()->GetProgram();
-    auto first_light = [&]() {
+    auto first_light = [&]()
+    {
         vec4 v(-1.f);
         glGetUniformfv(program, glGetUniformLocation(program, "u_Lights[1]"), &v.x);
         return v;
     };
-    auto view_x = [&]() {
+    auto view_x = [&]()
+    {
         float m[16];
         glGetUniformfv(program, glGetUniformLocation(program, "in_View"), m);
         return m[12];

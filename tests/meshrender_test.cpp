@@ -85,8 +85,7 @@ void MakeTriangle(EasyMesh &mesh, vec4 color = vec4(1, 0.5f, 0, 1))
     mesh.PushTriangle(0, 1, 2, 0);
 }
 
-template <typename T>
-T Read(void const *bytes, int offset)
+template <typename T> T Read(void const *bytes, int offset)
 {
     T value;
     memcpy(&value, static_cast<uint8_t const *>(bytes) + offset, sizeof(T));
@@ -94,8 +93,7 @@ T Read(void const *bytes, int offset)
 }
 
 // Primitives the driver assembled while f ran.
-template <typename F>
-GLuint PrimitivesDrawn(F f)
+template <typename F> GLuint PrimitivesDrawn(F f)
 {
     GLuint query = 0, count = 0;
     glGenQueries(1, &query);
@@ -122,8 +120,8 @@ std::vector<vec4> ReadLights(GLuint program)
 
 std::string Describe(vec4 v)
 {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z)
-           + ", " + std::to_string(v.w) + ")";
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
+           ", " + std::to_string(v.w) + ")";
 }
 
 } // namespace
@@ -176,9 +174,9 @@ TEST_F(MeshRenderTest, ConvertForGpuBuildsFiveModesOverTwoVertexBuffersAndOneInd
     ASSERT_NE(gpu->GetIndexBuffer(), nullptr);
     EXPECT_EQ(gpu->GetIndexCount(), mesh.IndexCount());
     ASSERT_EQ(gpu->GetIndexBuffer()->GetSize(), 2 * mesh.IndexCount());
-    EXPECT_EQ(memcmp(gpu->GetIndexBuffer()->Lock(), mesh.Indices().Data(),
-                     2 * (size_t)mesh.IndexCount()),
-              0);
+    EXPECT_EQ(
+        memcmp(gpu->GetIndexBuffer()->Lock(), mesh.Indices().Data(), 2 * (size_t)mesh.IndexCount()),
+        0);
 }
 
 TEST_F(MeshRenderTest, ConvertingAgainRebuildsFromTheCurrentLists)
@@ -344,7 +342,8 @@ TEST_F(MeshRenderTest, UniformsFollowTheCameraAndModel)
     Scene::GetDefault()->PopCamera(camera);
 
     GLuint const program = data.GetDrawShader()->GetProgram();
-    auto expect_mat4 = [program](char const *name, mat4 const &want) {
+    auto expect_mat4 = [program](char const *name, mat4 const &want)
+    {
         mat4 got;
         glGetUniformfv(program, glGetUniformLocation(program, name), &got[0].x);
         for (int c = 0; c < 4; ++c)
@@ -360,7 +359,8 @@ TEST_F(MeshRenderTest, UniformsFollowTheCameraAndModel)
     mat3 const want = transpose(inverse(mat3(view * model)));
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
-            EXPECT_NEAR(normal[c][r], want[c][r], 1e-4f) << "in_NormalMat[" << c << "][" << r << "]";
+            EXPECT_NEAR(normal[c][r], want[c][r], 1e-4f)
+                << "in_NormalMat[" << c << "][" << r << "]";
 
     float damage = -1;
     glGetUniformfv(program, glGetUniformLocation(program, "in_Damage"), &damage);
@@ -499,11 +499,12 @@ TEST_F(MeshRenderDeathTest, BlendWeightIsNotImplemented)
     MakeTriangle(mesh);
     GpuEasyMeshData gpu;
     EXPECT_DEATH(gpu.AddGpuData(new PlainShaderData(Pos | Blend, 0), mesh),
-                 "^" + Literal("ERROR: assertion at easymesh/easymesh:199: Vertex Usage setup "
-                               "is not implemented for <BlendWeight>, feel free to do so.\n")
-                     + "$");
-    EXPECT_DEATH(gpu.AddGpuData(new PlainShaderData(Pos | Norm | Blend | UsageBit(VertexUsage::Fog), 0),
-                                mesh),
+                 "^" +
+                     Literal("ERROR: assertion at easymesh/easymesh:199: Vertex Usage setup "
+                             "is not implemented for <BlendWeight>, feel free to do so.\n") +
+                     "$");
+    EXPECT_DEATH(gpu.AddGpuData(
+                     new PlainShaderData(Pos | Norm | Blend | UsageBit(VertexUsage::Fog), 0), mesh),
                  Literal("Vertex Usage setup is not implemented for <BlendWeight, Fog>,"));
 }
 
@@ -550,8 +551,8 @@ TEST_F(MeshRenderTest, LitSphereHasABrightCentreADarkRimAndBackgroundAround)
         vec3 position;
         bool point;
     };
-    for (Case c : { Case{ "directional", vec3(0, 0, -1), false },
-                    Case{ "point", vec3(0, 0, 50), true } })
+    for (Case c :
+         { Case{ "directional", vec3(0, 0, -1), false }, Case{ "point", vec3(0, 0, 50), true } })
     {
         SCOPED_TRACE(c.name);
         Scene::Reset();
@@ -617,11 +618,10 @@ TEST_F(MeshRenderTest, EachRenderModeColoursTheSphereItsOwnWay)
     Case const cases[] = {
         // #fc7 times ambient plus diffuse, 1.1 (a light travelling along
         // the view sees no highlight at the centre)
-        { 0, { 255, 224, 131 }, 3 },
-        { 1, { 255, 204, 119 }, 1 },  // #fc7 as it is
-        { 2, { 255, 255, 255 }, 1 },  // white, lit
-        { 3, { 0, 0, 255 }, 25 },     // a normal close to +z is blue
-        { 4, { -1, 25, -1 }, 1 },     // green is the constant 0.1
+        { 0, { 255, 224, 131 }, 3 }, { 1, { 255, 204, 119 }, 1 }, // #fc7 as it is
+        { 2, { 255, 255, 255 }, 1 },                              // white, lit
+        { 3, { 0, 0, 255 }, 25 },                                 // a normal close to +z is blue
+        { 4, { -1, 25, -1 }, 1 },                                 // green is the constant 0.1
     };
     for (Case const &c : cases)
     {

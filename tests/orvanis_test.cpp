@@ -31,7 +31,8 @@ TEST(Orvanis, ClosingTheWindowEndsTheProgram)
     ProcessOptions options;
     options.set_env = { "SDL_AUDIODRIVER=dummy" };
     options.timeout_seconds = 120;
-    auto result = RunProcess({ RUK_CLOSE_WINDOW_BINARY, "--delay", "1", RUK_ORVANIS_BINARY }, options);
+    auto result =
+        RunProcess({ RUK_CLOSE_WINDOW_BINARY, "--delay", "1", RUK_ORVANIS_BINARY }, options);
     std::string const &log = result.output;
 
     EXPECT_EQ(result.exit_status, 0) << log;

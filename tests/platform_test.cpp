@@ -32,11 +32,13 @@ TEST(Queue, PushBlocksWhileFullUntilAPop)
     for (int i = 0; i < 128; ++i)
         q.Push(i);
     std::atomic<bool> pushed{ false };
-    ruk::Thread producer([&] {
-        q.Push(128);
-        pushed = true;
-        return 0;
-    });
+    ruk::Thread producer(
+        [&]
+        {
+            q.Push(128);
+            pushed = true;
+            return 0;
+        });
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(pushed);
     EXPECT_EQ(q.Pop(), 0);
@@ -50,10 +52,12 @@ TEST(Queue, PopBlocksUntilAPush)
     ruk::Queue q;
     int popped = -1;
     {
-        ruk::Thread consumer([&] {
-            popped = q.Pop();
-            return 0;
-        });
+        ruk::Thread consumer(
+            [&]
+            {
+                popped = q.Pop();
+                return 0;
+            });
         std::this_thread::sleep_for(50ms);
         q.Push(7);
     } // joins
@@ -62,9 +66,13 @@ TEST(Queue, PopBlocksUntilAPush)
 
 TEST(Timer, WaitRoundsToTheNearestMillisecondAboveHalfOne)
 {
-    struct Case { float remaining; int milliseconds; };
-    for (Case c : { Case{ 0.0004f, 0 }, Case{ 0.0005f, 0 }, Case{ 0.0006f, 1 },
-                    Case{ 0.0334f, 33 }, Case{ 0.0336f, 34 }, Case{ -1.0f, 0 } })
+    struct Case
+    {
+        float remaining;
+        int milliseconds;
+    };
+    for (Case c : { Case{ 0.0004f, 0 }, Case{ 0.0005f, 0 }, Case{ 0.0006f, 1 }, Case{ 0.0334f, 33 },
+                    Case{ 0.0336f, 34 }, Case{ -1.0f, 0 } })
         EXPECT_EQ(ruk::Timer::SleepMilliseconds(c.remaining), c.milliseconds) << c.remaining;
 }
 
@@ -86,9 +94,7 @@ TEST(Timer, WaitSleepsUntilTheDeadlineAndGetResets)
 
 TEST(Rand, EveryThreadStartsTheSameWindowsSequence)
 {
-    auto first_three = [] {
-        return std::vector<int>{ ruk::rand(), ruk::rand(), ruk::rand() };
-    };
+    auto first_three = [] { return std::vector<int>{ ruk::rand(), ruk::rand(), ruk::rand() }; };
     std::vector<int> const expected{ 41, 18467, 6334 };
     for (int t = 0; t < 2; ++t)
     {
@@ -106,21 +112,24 @@ TEST(Rand, AScopeDrawsFromItsOwnSequenceAndKeepsIt)
 {
     // Work run inline for another thread (the game ticks without threads)
     // sees that thread's sequence; the caller's own goes on untouched.
-    std::thread([] {
-        unsigned other = ruk::RandStart;
-        EXPECT_EQ(ruk::rand(), 41);
+    std::thread(
+        []
         {
-            ruk::RandScope scope(other);
+            unsigned other = ruk::RandStart;
             EXPECT_EQ(ruk::rand(), 41);
-        }
-        EXPECT_EQ(ruk::rand(), 18467);
-        {
-            ruk::RandScope scope(other);
+            {
+                ruk::RandScope scope(other);
+                EXPECT_EQ(ruk::rand(), 41);
+            }
             EXPECT_EQ(ruk::rand(), 18467);
+            {
+                ruk::RandScope scope(other);
+                EXPECT_EQ(ruk::rand(), 18467);
+                EXPECT_EQ(ruk::rand(), 6334);
+            }
             EXPECT_EQ(ruk::rand(), 6334);
-        }
-        EXPECT_EQ(ruk::rand(), 6334);
-    }).join();
+        })
+        .join();
 }
 
 TEST(Strings, CompareIgnoresCase)

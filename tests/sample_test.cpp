@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dirent.h>
 #include <cstdlib>
+#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -18,9 +18,9 @@ using ruk::GetSample;
 using ruk::PlaySample;
 using ruk::RegisterSample;
 using ruk::Sample;
-using ruk_test::RunFrames;
 using ruk_test::CaptureLog;
 using ruk_test::GetCapturedLog;
+using ruk_test::RunFrames;
 
 namespace
 {
@@ -238,9 +238,9 @@ int RisingCrossings(Mix_Chunk const *chunk, int channels, int channel)
 TEST(Sample, EveryRateAndChannelCountPlaysAtItsSpeed)
 {
     char const *const files[] = {
-        "tone-8000-1.ogg",  "tone-8000-6.ogg",  "tone-44100-1.ogg", "tone-44100-6.ogg",
-        "tone-48000-1.ogg", "tone-48000-6.ogg", "tone-96000-1.ogg", "tone-96000-6.ogg",
-        "tone-11025-2.wav",
+        "tone-8000-1.ogg",  "tone-8000-6.ogg",  "tone-44100-1.ogg",
+        "tone-44100-6.ogg", "tone-48000-1.ogg", "tone-48000-6.ogg",
+        "tone-96000-1.ogg", "tone-96000-6.ogg", "tone-11025-2.wav",
     };
     for (char const *file : files)
     {
@@ -296,8 +296,7 @@ TEST(Sample, SoundsLongerThanTheLimitAreRefused)
         CaptureLog();
         int handle = RegisterSample(path.c_str());
         EXPECT_FALSE(GetSample(handle)->IsLoaded());
-        EXPECT_EQ(GetCapturedLog(),
-                  "ERROR: could not load sample " + path + ": " + c.why + "\n");
+        EXPECT_EQ(GetCapturedLog(), "ERROR: could not load sample " + path + ": " + c.why + "\n");
         PlaySample(handle);
         EXPECT_EQ(GetSample(handle)->GetChannel(), -1);
         DeregisterSample(handle);
@@ -339,8 +338,7 @@ TEST(Sample, DecodingStopsAtTheLimit)
     std::atomic<bool> cancel{ true };
     ruk::DecodedSound sound;
     ruk::String error;
-    EXPECT_FALSE(
-        ruk::DecodeSound(Fixture("beep.ogg").c_str(), mixer, 60, &cancel, &sound, &error));
+    EXPECT_FALSE(ruk::DecodeSound(Fixture("beep.ogg").c_str(), mixer, 60, &cancel, &sound, &error));
     EXPECT_EQ(std::string(error.C()), "stopped");
 }
 
@@ -348,10 +346,10 @@ TEST(SampleDeathTest, PlayingAReleasedHandleStops)
 {
     int handle = RegisterSample("nowhere/released.ogg");
     DeregisterSample(handle);
-    EXPECT_DEATH(PlaySample(handle),
-                 ruk_test::AssertMessage("sample.cpp", "playing released sample handle",
-                                         "playing released sample handle " +
-                                             std::to_string(handle)));
+    EXPECT_DEATH(
+        PlaySample(handle),
+        ruk_test::AssertMessage("sample.cpp", "playing released sample handle",
+                                "playing released sample handle " + std::to_string(handle)));
 }
 
 int main(int argc, char **argv)

@@ -81,9 +81,8 @@ TEST_F(ShaderTest, SectionsAreCutAtTheirHeaders)
 {
     // Preamble and foreign sections are ignored; the first line may be a
     // header; text after "]" on a header line is ignored.
-    std::string text = std::string("[vert.glsl] the vertex program\n") + VERT
-                     + "[vert.hlsl]\nnot glsl at all\n"
-                     + "[frag.glsl]\n" + FRAG;
+    std::string text = std::string("[vert.glsl] the vertex program\n") + VERT +
+                       "[vert.hlsl]\nnot glsl at all\n" + "[frag.glsl]\n" + FRAG;
     CaptureLog();
     Shader *shader = Shader::Create(text.c_str());
     EXPECT_EQ(GetCapturedLog(), ""); // a clean compile logs nothing
@@ -99,8 +98,8 @@ TEST_F(ShaderTest, SectionsAreCutAtTheirHeaders)
 
 TEST_F(ShaderTest, LaterSectionOfTheSameNameWinsAndCarriageReturnsBreakLines)
 {
-    std::string text = "junk\r[frag.glsl]\rvoid main() { }\r[vert.glsl]\r" + std::string(VERT)
-                     + "[frag.glsl]\r" + FRAG;
+    std::string text = "junk\r[frag.glsl]\rvoid main() { }\r[vert.glsl]\r" + std::string(VERT) +
+                       "[frag.glsl]\r" + FRAG;
     Shader *shader = Shader::Create(text.c_str());
     EXPECT_EQ(CompiledSource(shader, GL_FRAGMENT_SHADER), std::string("\r") + FRAG);
     EXPECT_TRUE(Linked(shader));
@@ -119,8 +118,8 @@ TEST_F(ShaderTest, SameSectionsGiveTheSameProgram)
     Shader *first = Shader::Create(text.c_str());
     int const count = Shader::CacheCount();
 
-    std::string other = "// other\n[vert.hlsl]\nsomething else\n" + Program(VERT, FRAG)
-                      + "[frag.hlsl]\nfloat4 y;\n";
+    std::string other = "// other\n[vert.hlsl]\nsomething else\n" + Program(VERT, FRAG) +
+                        "[frag.hlsl]\nfloat4 y;\n";
     EXPECT_EQ(Shader::Create(text.c_str()), first);
     EXPECT_EQ(Shader::Create(other.c_str()), first);
     EXPECT_EQ(Shader::CacheCount(), count);
@@ -183,8 +182,10 @@ TEST_F(ShaderTest, OnlyMainPrograms130AndNewerAreRewritten)
         std::string frag;
     };
     Case const cases[] = {
-        { "1.20 source", "#version 120\nvarying vec2 v; // in vec2\nvoid main() { gl_FragColor = vec4(v, 0.0, 1.0); }\n" },
-        { "no version", "varying vec2 w; // in vec2\nvoid main() { gl_FragColor = vec4(w, 0.0, 1.0); }\n" },
+        { "1.20 source", "#version 120\nvarying vec2 v; // in vec2\nvoid main() { gl_FragColor = "
+                         "vec4(v, 0.0, 1.0); }\n" },
+        { "no version",
+          "varying vec2 w; // in vec2\nvoid main() { gl_FragColor = vec4(w, 0.0, 1.0); }\n" },
         { "no main(){", "#version 130\n// in vec2 but no entry point ( ) {\n" },
     };
     for (Case const &c : cases)
@@ -233,16 +234,18 @@ TEST_F(ShaderTest, LongSectionsAreRewrittenWhole)
     for (int i = 0; i < 500; ++i)
         padding += "// padding line " + std::to_string(i) + "\n";
     ASSERT_GT(padding.size(), 8000u);
-    std::string frag = "#version 130\n" + padding
-                     + "in vec2 late;\nvoid main() { gl_FragColor = vec4(late, 0.0, 1.0); }\n";
-    std::string vert = "#version 130\nin vec2 in_Position;\nout vec2 late;\n" + padding
-                     + "void main() { late = in_Position; gl_Position = vec4(in_Position, 0.0, 1.0); }\n";
+    std::string frag = "#version 130\n" + padding +
+                       "in vec2 late;\nvoid main() { gl_FragColor = vec4(late, 0.0, 1.0); }\n";
+    std::string vert =
+        "#version 130\nin vec2 in_Position;\nout vec2 late;\n" + padding +
+        "void main() { late = in_Position; gl_Position = vec4(in_Position, 0.0, 1.0); }\n";
     CaptureLog();
     Shader *shader = Shader::Create(Program(vert, frag).c_str());
     EXPECT_EQ(GetCapturedLog(), "");
     std::string compiled = CompiledSource(shader, GL_FRAGMENT_SHADER);
-    EXPECT_EQ(compiled, "\n#version 120\n" + padding
-                        + "varying vec2 late;\nvoid main() { gl_FragColor = vec4(late, 0.0, 1.0); }\n");
+    EXPECT_EQ(compiled,
+              "\n#version 120\n" + padding +
+                  "varying vec2 late;\nvoid main() { gl_FragColor = vec4(late, 0.0, 1.0); }\n");
     EXPECT_TRUE(Linked(shader));
 }
 
@@ -294,16 +297,17 @@ TEST_F(ShaderTest, CompileWarningsGoToTheDebugLog)
 
 TEST_F(ShaderTest, AttributesAndUniforms)
 {
-    std::string vert = "#version 130\n"
-                       "in vec3 in_Position;\n"
-                       "in vec4 in_Color;\n"
-                       "uniform mat4 u_Matrix;\n"
-                       "uniform mat3 u_Normal;\n"
-                       "uniform vec4 u_Lights[3];\n"
-                       "out vec4 pass_Color;\n"
-                       "void main() { pass_Color = in_Color + u_Lights[0] + u_Lights[1] + u_Lights[2]\n"
-                       "  + vec4(u_Normal * in_Position, 0.0);\n"
-                       "  gl_Position = u_Matrix * vec4(in_Position, 1.0); }\n";
+    std::string vert =
+        "#version 130\n"
+        "in vec3 in_Position;\n"
+        "in vec4 in_Color;\n"
+        "uniform mat4 u_Matrix;\n"
+        "uniform mat3 u_Normal;\n"
+        "uniform vec4 u_Lights[3];\n"
+        "out vec4 pass_Color;\n"
+        "void main() { pass_Color = in_Color + u_Lights[0] + u_Lights[1] + u_Lights[2]\n"
+        "  + vec4(u_Normal * in_Position, 0.0);\n"
+        "  gl_Position = u_Matrix * vec4(in_Position, 1.0); }\n";
     std::string frag = "#version 130\n"
                        "uniform int u_Int;\n"
                        "uniform float u_Float;\n"
@@ -392,13 +396,15 @@ using ShaderCacheDeathTest = ShaderTest;
 
 TEST_F(ShaderCacheDeathTest, The257thProgramIsRefused)
 {
-    auto fill = [] {
+    auto fill = []
+    {
         for (int i = 0;; ++i)
         {
             std::string vert = std::string(VERT) + "// " + std::to_string(i) + "\n";
             Shader::Create(Program(vert, FRAG).c_str());
         }
     };
-    EXPECT_DEATH(fill(), ruk_test::AssertMessage("gpu/shader.cpp", "too many shader programs",
-                                                 "too many shader programs: the cache has room for 256"));
+    EXPECT_DEATH(fill(),
+                 ruk_test::AssertMessage("gpu/shader.cpp", "too many shader programs",
+                                         "too many shader programs: the cache has room for 256"));
 }

@@ -13,7 +13,8 @@ TEST(Startup, NoVideoDriverExitsWithStatusOne)
     options.set_env = { "SDL_VIDEODRIVER=no-such-driver" };
     auto result = RunProcess({ RUK_ORVANIS_BINARY }, options);
     EXPECT_EQ(result.exit_status, 1) << result.output;
-    EXPECT_NE(result.output.find("ERROR: cannot initialise SDL: "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("ERROR: cannot initialise SDL: "), std::string::npos)
+        << result.output;
 }
 
 TEST(Startup, NoDisplayExitsWithStatusOne)
@@ -23,7 +24,8 @@ TEST(Startup, NoDisplayExitsWithStatusOne)
     options.unset_env = { "DISPLAY", "SDL_VIDEODRIVER" };
     auto result = RunProcess({ RUK_ORVANIS_BINARY }, options);
     EXPECT_EQ(result.exit_status, 1) << result.output;
-    bool reported = result.output.find("ERROR: cannot create rendering window: ") != std::string::npos
-                 || result.output.find("ERROR: cannot initialise SDL: ") != std::string::npos;
+    bool reported =
+        result.output.find("ERROR: cannot create rendering window: ") != std::string::npos ||
+        result.output.find("ERROR: cannot initialise SDL: ") != std::string::npos;
     EXPECT_TRUE(reported) << result.output;
 }

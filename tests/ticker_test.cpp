@@ -13,19 +13,19 @@
 #include "entity.h"
 #include "platform/rand.h"
 #include "ruk/base/log.h"
-#include "ticker.h"
 #include "support/death.h"
 #include "support/log_capture.h"
 #include "support/ticker_run.h"
+#include "ticker.h"
 
 using ruk::Entity;
 using ruk::Ticker;
 using ruk_test::AssertMessage;
+using ruk_test::CaptureLog;
+using ruk_test::GetCapturedLog;
 using ruk_test::QuitTicker;
 using ruk_test::RunFrames;
 using ruk_test::StartTicker;
-using ruk_test::CaptureLog;
-using ruk_test::GetCapturedLog;
 
 // Every test runs in a process of its own (one Ticker per process), with
 // frames unpaced. Entities record what happens to them in `transcript`;
@@ -100,7 +100,7 @@ class Clock : public Actor
 {
 public:
     explicit Clock(int quit_at = 0, int release_at = 0, int refs = 1, int game = 0)
-      : Actor("clock", game, 13), m_quit_at(quit_at), m_release_at(release_at)
+        : Actor("clock", game, 13), m_quit_at(quit_at), m_release_at(release_at)
     {
         for (int i = 0; i < refs; ++i)
             Ticker::Ref(this);
@@ -161,11 +161,13 @@ TEST(Ticker, GameAndDrawTicksAlternateAcrossThreadsInGroupOrder)
     {
         Actor *actor = new Actor(g.name, g.game, g.draw);
         auto seconds = std::make_shared<float>(-1.0f);
-        actor->on_game = [seconds](Actor &self, float s) {
+        actor->on_game = [seconds](Actor &self, float s)
+        {
             *seconds = s;
             transcript.Add(std::string("G ") + self.Name() + (OnMainThread() ? " main" : ""));
         };
-        actor->on_draw = [seconds](Actor &self, float s) {
+        actor->on_draw = [seconds](Actor &self, float s)
+        {
             // Draw ticks get the delta time of the game tick before them.
             transcript.Add(std::string("D ") + self.Name() + (OnMainThread() ? "" : " game") +
                            (s == *seconds ? "" : " other delta"));
@@ -209,21 +211,22 @@ TEST(Ticker, GameThreadDrawsFourRandomsPerFrameFromItsOwnSequence)
 TEST(Ticker, EntitiesCreatedDuringTicksAreTickedFromTheNextFrame)
 {
     new Clock(0, 12);
-    auto spawn = [](char const *name) {
+    auto spawn = [](char const *name)
+    {
         Actor *child = new Actor(name);
-        child->on_game = [](Actor &self, float) {
-            transcript.Add(std::string(self.Name()) + " G " + std::to_string(frame_now));
-        };
-        child->on_draw = [](Actor &self, float) {
-            transcript.Add(std::string(self.Name()) + " D " + std::to_string(frame_now));
-        };
+        child->on_game = [](Actor &self, float)
+        { transcript.Add(std::string(self.Name()) + " G " + std::to_string(frame_now)); };
+        child->on_draw = [](Actor &self, float)
+        { transcript.Add(std::string(self.Name()) + " D " + std::to_string(frame_now)); };
     };
     Actor *parent = new Actor("parent");
-    parent->on_game = [&](Actor &self, float) {
+    parent->on_game = [&](Actor &self, float)
+    {
         if (self.Games() == 2)
             spawn("from game tick");
     };
-    parent->on_draw = [&](Actor &self, float) {
+    parent->on_draw = [&](Actor &self, float)
+    {
         if (self.Draws() == 2)
             spawn("from draw tick");
     };
@@ -231,7 +234,8 @@ TEST(Ticker, EntitiesCreatedDuringTicksAreTickedFromTheNextFrame)
     ASSERT_TRUE(QuitTicker());
 
     std::vector<std::string> events = transcript.Events();
-    auto first = [&](std::string const &prefix) {
+    auto first = [&](std::string const &prefix)
+    {
         for (auto const &event : events)
             if (event.compare(0, prefix.size(), prefix) == 0)
                 return event;
@@ -309,7 +313,8 @@ TEST(Ticker, DeltaTimeIsClampedToAFifteenthAfterAStall)
     std::vector<float> game, draw;
     Actor *actor = new Actor("timed");
     actor->on_game = [&](Actor &, float s) { game.push_back(s); };
-    actor->on_draw = [&](Actor &self, float s) {
+    actor->on_draw = [&](Actor &self, float s)
+    {
         draw.push_back(s);
         if (self.Draws() == 3)
             usleep(100 * 1000);
@@ -346,7 +351,8 @@ void HolderAndVictim(int ref_again)
     victim->on_draw = [](Actor &, float) { transcript.Add("victim D"); };
     victim->on_delete = [](Actor &) { transcript.Add("victim deleted"); };
     Actor *holder = new Actor("holder", 0);
-    holder->on_game = [victim, ref_again](Actor &self, float) {
+    holder->on_game = [victim, ref_again](Actor &self, float)
+    {
         transcript.Add("holder G" + std::to_string(self.Games()));
         if (self.Games() == 1 || self.Games() == ref_again)
             Ticker::Ref(victim);
@@ -389,13 +395,11 @@ TEST(Ticker, QuitReleasesAutoreleasedEntitiesOverTwoPasses)
     for (char const *name : { "a", "b", "c" })
     {
         Actor *actor = new Actor(name);
-        actor->on_game = [](Actor &self, float) {
-            transcript.Add(std::string(self.Name()) + " G " + std::to_string(frame_now));
-        };
+        actor->on_game = [](Actor &self, float)
+        { transcript.Add(std::string(self.Name()) + " G " + std::to_string(frame_now)); };
         // Deletion happens in the collection pass, before the clock's tick.
-        actor->on_delete = [](Actor &self) {
-            transcript.Add(std::string(self.Name()) + " deleted " + std::to_string(frame_now + 1));
-        };
+        actor->on_delete = [](Actor &self)
+        { transcript.Add(std::string(self.Name()) + " deleted " + std::to_string(frame_now + 1)); };
     }
     RunFrames(3);
     EXPECT_TRUE(QuitTicker(20));
@@ -423,12 +427,14 @@ TEST(Ticker, QuitPokesStuckEntitiesWithGrowingBudgets)
         Ticker::Ref(sticky);
     bool sticky_gone = false;
     Clock *clock = new Clock(3, 0, 100, 4);
-    clock->on_game = [&sticky_gone](Actor &self, float) {
+    clock->on_game = [&sticky_gone](Actor &self, float)
+    {
         ruk::Log::Info("clock %d\n", self.Games());
         if (sticky_gone)
             static_cast<Clock &>(self).Release();
     };
-    sticky->on_delete = [&sticky_gone, deleted](Actor &self) {
+    sticky->on_delete = [&sticky_gone, deleted](Actor &self)
+    {
         sticky_gone = true;
         deleted(self);
     };
@@ -455,7 +461,8 @@ TEST(Ticker, QuitPokesStuckEntitiesWithGrowingBudgets)
     }
 
     std::vector<std::string> expected;
-    auto add = [&](int at, std::string const &line, int times = 1) {
+    auto add = [&](int at, std::string const &line, int times = 1)
+    {
         for (int i = 0; i < times; ++i)
             expected.push_back(std::to_string(at) + " " + line);
     };
@@ -526,7 +533,8 @@ TEST(TickerDeathTest, ShutdownChecksLeftoverEntities)
     EXPECT_DEATH(
         {
             Clock *clock = new Clock(2, 3);
-            clock->on_draw = [](Actor &self, float) {
+            clock->on_draw = [](Actor &self, float)
+            {
                 if (self.Draws() == 3)
                     new Actor("late");
             };

@@ -18,9 +18,9 @@ using ruk::RegisterTileSet;
 using ruk::TileSet;
 using ruk::vec2;
 using ruk::vec3;
-using ruk_test::RunFrames;
 using ruk_test::CaptureLog;
 using ruk_test::GetCapturedLog;
+using ruk_test::RunFrames;
 
 namespace
 {
@@ -115,7 +115,8 @@ TEST_F(TileSetTest, PowerOfTwoPicturesGoUpAsTheyAre)
     RunFrames(2);
     ASSERT_TRUE(ts->IsReady());
     std::vector<uint8_t> bytes = TextureBytes(ts);
-    auto texel = [&](int x, int y) {
+    auto texel = [&](int x, int y)
+    {
         uint8_t const *p = &bytes[((size_t)y * 256 + x) * 4];
         return std::vector<int>{ p[0], p[1], p[2], p[3] };
     };
@@ -170,33 +171,45 @@ TEST_F(TileSetTest, BlitTileWritesTwoTrianglesInsetByA128th)
         vec3 pos[6];
         vec2 uv[6];
     } const cases[] = {
-        { "upright", 0, vec2(1, 1),
+        { "upright",
+          0,
+          vec2(1, 1),
           { vec3(42, 36, 0), vec3(10, 36, 0), vec3(42, 20, 0), vec3(42, 20, 0), vec3(10, 36, 0),
             vec3(10, 20, 0) },
           { vec2(u2, v1), vec2(u1, v1), vec2(u2, v2), vec2(u2, v2), vec2(u1, v1), vec2(u1, v2) } },
         // Mirrored: the same span of x, walked from the other side, with
         // the u values swapped.
-        { "mirrored", 0, vec2(-1, 1),
+        { "mirrored",
+          0,
+          vec2(-1, 1),
           { vec3(10, 36, 0), vec3(-22, 36, 0), vec3(10, 20, 0), vec3(10, 20, 0), vec3(-22, 36, 0),
             vec3(-22, 20, 0) },
           { vec2(u1, v1), vec2(u2, v1), vec2(u1, v2), vec2(u1, v2), vec2(u2, v1), vec2(u2, v2) } },
         // Mirrored by the product of the scales: upside down it is
         // mirrored, turned round (both negative) it is not.
-        { "upside down", 0, vec2(1, -1),
+        { "upside down",
+          0,
+          vec2(1, -1),
           { vec3(10, 4, 0), vec3(42, 4, 0), vec3(10, 20, 0), vec3(10, 20, 0), vec3(42, 4, 0),
             vec3(42, 20, 0) },
           { vec2(u1, v1), vec2(u2, v1), vec2(u1, v2), vec2(u1, v2), vec2(u2, v1), vec2(u2, v2) } },
-        { "turned round", 0, vec2(-1, -1),
+        { "turned round",
+          0,
+          vec2(-1, -1),
           { vec3(-22, 4, 0), vec3(10, 4, 0), vec3(-22, 20, 0), vec3(-22, 20, 0), vec3(10, 4, 0),
             vec3(10, 20, 0) },
           { vec2(u2, v1), vec2(u1, v1), vec2(u2, v2), vec2(u2, v2), vec2(u1, v1), vec2(u1, v2) } },
         // Lying in the xz plane: the height goes along z.
-        { "lying", 1, vec2(1, 1),
+        { "lying",
+          1,
+          vec2(1, 1),
           { vec3(42, 20, 16), vec3(10, 20, 16), vec3(42, 20, 0), vec3(42, 20, 0), vec3(10, 20, 16),
             vec3(10, 20, 0) },
           { vec2(u2, v1), vec2(u1, v1), vec2(u2, v2), vec2(u2, v2), vec2(u1, v1), vec2(u1, v2) } },
         // Scaled sizes are truncated to whole units.
-        { "scaled", 0, vec2(1.5f, 0.55f),
+        { "scaled",
+          0,
+          vec2(1.5f, 0.55f),
           { vec3(58, 28, 0), vec3(10, 28, 0), vec3(58, 20, 0), vec3(58, 20, 0), vec3(10, 28, 0),
             vec3(10, 20, 0) },
           { vec2(u2, v1), vec2(u1, v1), vec2(u2, v2), vec2(u2, v2), vec2(u1, v1), vec2(u1, v2) } },
@@ -228,9 +241,9 @@ TEST(TileSetDeathTest, InvalidTileIdsStop)
                                              "tile " + std::to_string(id) +
                                                  " out of range in <tileset> nowhere/ids.png"));
     ts->AddTile(ibox2(0, 0, 8, 8));
-    EXPECT_DEATH(ts->GetTileTexCoords(1), ruk_test::AssertMessage(
-                                              "tileset.cpp", "tile %d out of range",
-                                              "tile 1 out of range in <tileset> nowhere/ids.png"));
+    EXPECT_DEATH(ts->GetTileTexCoords(1),
+                 ruk_test::AssertMessage("tileset.cpp", "tile %d out of range",
+                                         "tile 1 out of range in <tileset> nowhere/ids.png"));
     EXPECT_DEATH(DeregisterTileSet(nullptr),
                  ruk_test::AssertMessage("tileset.cpp", "deregistering a null tile set",
                                          "deregistering a null tile set"));

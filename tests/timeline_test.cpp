@@ -72,9 +72,9 @@ TEST(Cells, LandInOneExactOrder)
         int k;
         ruk::ivec2 cell;
     } const places[] = {
-        { 0, { 0, 0 } },     { 1, { 5, 10 } },    { 2, { 4, 2 } },     { 3, { 19, 19 } },
-        { 4, { 14, 27 } },   { 19, { 19, 0 } },   { 101, { 12, 22 } }, { 366, { 0, 19 } },
-        { 367, { 26, 5 } },  { 543, { 12, 27 } }, { 827, { 22, 15 } }, { 899, { 9, 5 } },
+        { 0, { 0, 0 } },    { 1, { 5, 10 } },    { 2, { 4, 2 } },     { 3, { 19, 19 } },
+        { 4, { 14, 27 } },  { 19, { 19, 0 } },   { 101, { 12, 22 } }, { 366, { 0, 19 } },
+        { 367, { 26, 5 } }, { 543, { 12, 27 } }, { 827, { 22, 15 } }, { 899, { 9, 5 } },
     };
     for (Place const &p : places)
         EXPECT_TRUE(cells[p.k].x == p.cell.x && cells[p.k].y == p.cell.y)
@@ -89,7 +89,11 @@ TEST(Cells, LandInOneExactOrder)
 TEST(Timeline, DrawListSizesPerPhase)
 {
     auto cells = Cells();
-    struct Case { float t; int draws; };
+    struct Case
+    {
+        float t;
+        int draws;
+    };
     for (Case c : { Case{ 5.0f, 0 }, Case{ 20.0f, 1 }, Case{ 30.0f, 900 }, Case{ 45.0f, 1 },
                     Case{ 50.0f, 121 }, Case{ 60.0f, 1024 }, Case{ 100.0f, 1 }, Case{ 151.0f, 0 } })
         EXPECT_EQ(At(c.t, cells).DrawList().Count(), c.draws) << "t = " << c.t;
@@ -163,7 +167,12 @@ TEST(Timeline, IntroGrowsTheGridUntilTenThenJumps)
 TEST(Timeline, ColoursAtPhaseBoundariesAndLateInTheShow)
 {
     ruk::Array<ruk::ivec2> cells;
-    struct Case { float t; vec4 color2; float scroll; };
+    struct Case
+    {
+        float t;
+        vec4 color2;
+        float scroll;
+    };
     for (Case c : { Case{ 25.5f, vec4(0.5f, 0.0f, 0.0f, 1.0f), 15.5f * 0.005f },
                     Case{ 41.0f, vec4(0.5f, 0.5f, 0.0f, 1.0f), 15.5f * 0.005f },
                     Case{ 48.5f, vec4(1.0f, 0.5f, 0.0f, 1.0f), 7.0f * 0.005f },
@@ -183,7 +192,8 @@ TEST(Timeline, ColoursAtPhaseBoundariesAndLateInTheShow)
 TEST(Timeline, SpheresHangThenRestOnTheirCells)
 {
     auto cells = Cells();
-    auto height = [](Timeline const &timeline, int k) { return timeline.DrawList()[k].model[3][1]; };
+    auto height = [](Timeline const &timeline, int k)
+    { return timeline.DrawList()[k].model[3][1]; };
     Timeline start;
     start.Advance(25.5f + 0.001f, cells);
     int hanging = 0;

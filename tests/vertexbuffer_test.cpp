@@ -114,8 +114,9 @@ TEST_F(VertexBufferTest, SetStreamTakesStrideAndOffsetFromTheDeclaration)
             { VertexUsage::Position, 1, 3, GL_FLOAT, 28, 0, 0, 0 } },
           2 },
         { "mesh vertices",
-          VertexDeclaration(VertexStream<vec3, vec3, u8vec4, vec2>(
-              VertexUsage::Position, VertexUsage::Normal, VertexUsage::Color, VertexUsage::TexCoord)),
+          VertexDeclaration(
+              VertexStream<vec3, vec3, u8vec4, vec2>(VertexUsage::Position, VertexUsage::Normal,
+                                                     VertexUsage::Color, VertexUsage::TexCoord)),
           { { VertexUsage::Position, 1, 3, GL_FLOAT, 36, 0, 0, 0 },
             { VertexUsage::Normal, 2, 3, GL_FLOAT, 36, 12, 0, 0 },
             { VertexUsage::Color, 3, 4, GL_UNSIGNED_BYTE, 36, 24, 1, 0 },
@@ -288,7 +289,8 @@ TEST_F(VertexBufferTest, DrawElementsDrawsTrianglesFromTheStream)
 
 TEST(VertexDeclarationDeathTest, TablesRefuseToOverflow)
 {
-    auto thirteen = [] {
+    auto thirteen = []
+    {
         VertexStreamBase s;
         for (int i = 0; i < 13; ++i)
             s.AddComponent(7, VertexUsage::TexCoord, 12);
@@ -296,14 +298,16 @@ TEST(VertexDeclarationDeathTest, TablesRefuseToOverflow)
     EXPECT_DEATH(thirteen(), ruk_test::AssertMessage("gpu/vertexbuffer.cpp", "components\", MAX",
                                                      "a vertex stream has room for 12 components"));
 
-    auto fourteen = [] {
+    auto fourteen = []
+    {
         VertexStreamBase s;
         for (int i = 0; i < 7; ++i)
             s.AddComponent(6, VertexUsage::TexCoord, 8);
         VertexDeclaration decl(s, s);
     };
-    EXPECT_DEATH(fourteen(), ruk_test::AssertMessage("gpu/vertexbuffer.cpp", "elements\",",
-                                                     "a vertex declaration has room for 13 elements"));
+    EXPECT_DEATH(fourteen(),
+                 ruk_test::AssertMessage("gpu/vertexbuffer.cpp", "elements\",",
+                                         "a vertex declaration has room for 13 elements"));
 
     // Exactly 13 fit.
     VertexStreamBase a, b;

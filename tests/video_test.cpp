@@ -137,9 +137,9 @@ TEST_F(VideoTest, DepthFunctionsMapToOpenGL)
         GLenum gl;
     };
     Case const cases[] = {
-        { DepthFunc::Never, GL_NEVER },     { DepthFunc::Less, GL_LESS },
-        { DepthFunc::Equal, GL_EQUAL },     { DepthFunc::LessOrEqual, GL_LEQUAL },
-        { DepthFunc::Greater, GL_GREATER }, { DepthFunc::NotEqual, GL_NOTEQUAL },
+        { DepthFunc::Never, GL_NEVER },           { DepthFunc::Less, GL_LESS },
+        { DepthFunc::Equal, GL_EQUAL },           { DepthFunc::LessOrEqual, GL_LEQUAL },
+        { DepthFunc::Greater, GL_GREATER },       { DepthFunc::NotEqual, GL_NOTEQUAL },
         { DepthFunc::GreaterOrEqual, GL_GEQUAL }, { DepthFunc::Always, GL_ALWAYS },
     };
     for (Case const &c : cases)

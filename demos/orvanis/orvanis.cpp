@@ -27,7 +27,8 @@ char const *const mesh_scripts[] = {
 Orvanis::Orvanis()
 {
     // Two triangles covering clip space.
-    for (vec2 corner : { vec2(1, 1), vec2(-1, -1), vec2(1, -1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1) })
+    for (vec2 corner :
+         { vec2(1, 1), vec2(-1, -1), vec2(1, -1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1) })
         m_quad.Push(corner);
 
     m_flat_camera = new Camera();
@@ -40,7 +41,8 @@ Orvanis::Orvanis()
     float const near = 0.1f, far = 1000.0f;
     float const half_height = near * std::tan(radians(15.0f));
     float const half_width = half_height * 1024.0f / 576.0f;
-    m_camera->SetProjection(mat4::frustum(-half_width, half_width, -half_height, half_height, near, far));
+    m_camera->SetProjection(
+        mat4::frustum(-half_width, half_width, -half_height, half_height, near, far));
     m_camera->SetView(mat4::lookat(vec3(-15.0f, 10.0f, 0.0f), vec3(0.0f), vec3(0.0f, 1.0f, 0.0f)));
     Ticker::Ref(m_camera);
 

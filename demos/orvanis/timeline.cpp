@@ -104,7 +104,8 @@ void Timeline::Bounce(float t)
     m_warm_color = vec4(std::fabs(std::sin(2.0f * t)), 1.0f, 1.0f, 1.0f);
     float b = 4.0f * std::fabs(std::sin(5.0f * t));
     float squash = std::fmin(0.5f * b + 0.3f, 1.5f);
-    m_draws.Push({ MeshSphere, mat4::translate(0.0f, b - 3.0f, 0.0f) * mat4::scale(1.5f, squash, 1.5f) });
+    m_draws.Push(
+        { MeshSphere, mat4::translate(0.0f, b - 3.0f, 0.0f) * mat4::scale(1.5f, squash, 1.5f) });
 }
 
 void Timeline::SphereGrid(float t, ruk::Array<ruk::ivec2> const &cells)
@@ -118,15 +119,17 @@ void Timeline::SphereGrid(float t, ruk::Array<ruk::ivec2> const &cells)
         float size = 0.3f * std::sin((float)k + 3.0f * t) + 0.4f;
         float height = 2.0f * std::fabs(std::sin(5.0f * t + (float)k)) - 2.0f + 20.0f * drop;
         ruk::ivec2 c = cells[k];
-        m_draws.Push({ MeshSphere,
-                       spin * mat4::translate(2.0f * (float)(2 * c.x - 30), height, 2.0f * (float)(2 * c.y - 30))
-                           * mat4::scale(size, size, size) });
+        m_draws.Push({ MeshSphere, spin *
+                                       mat4::translate(2.0f * (float)(2 * c.x - 30), height,
+                                                       2.0f * (float)(2 * c.y - 30)) *
+                                       mat4::scale(size, size, size) });
     }
 }
 
 void Timeline::OneCog(float t)
 {
-    m_draws.Push({ MeshCog, mat4::translate(0.0f, std::sin(10.0f * t), 0.0f) * mat4::rotate(100.0f * t, y_axis) });
+    m_draws.Push({ MeshCog, mat4::translate(0.0f, std::sin(10.0f * t), 0.0f) *
+                                mat4::rotate(100.0f * t, y_axis) });
 }
 
 void Timeline::CogField(float t)
@@ -140,7 +143,8 @@ void Timeline::CogField(float t)
             mat4 place = mat4::translate(4.0f * (float)j - 20.0f,
                                          0.5f * std::sin(10.0f * ((float)(i ^ j) + t)),
                                          4.0f * (float)i - 20.0f);
-            m_draws.Push({ MeshCog, spin * place * mat4::rotate(100.0f * t * s, y_axis) * mat4::scale(0.4f, 0.4f, 0.4f) });
+            m_draws.Push({ MeshCog, spin * place * mat4::rotate(100.0f * t * s, y_axis) *
+                                        mat4::scale(0.4f, 0.4f, 0.4f) });
         }
 }
 
@@ -154,10 +158,10 @@ void Timeline::TorusWall(float t)
         // 17 staggered groups fly from x = 95 toward x = -5 and wrap.
         int m = (53 * n) % 17;
         float u = std::fmod(0.2f * (float)m + o, 1.0f);
-        m_draws.Push({ MeshTorus,
-                       mat4::translate((1.0f - u * u) * 100.0f - 5.0f, ((float)(n >> 5) - 15.5f) * 6.0f,
-                                       ((float)(n & 31) - 15.5f) * 6.0f)
-                           * upright });
+        m_draws.Push({ MeshTorus, mat4::translate((1.0f - u * u) * 100.0f - 5.0f,
+                                                  ((float)(n >> 5) - 15.5f) * 6.0f,
+                                                  ((float)(n & 31) - 15.5f) * 6.0f) *
+                                      upright });
     }
 }
 

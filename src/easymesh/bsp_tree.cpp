@@ -16,12 +16,12 @@ namespace
 // What the budget charges, in steps of about one bound test of a point
 // (Behind). Measured on fuzzed and ordinary operands alike; a node that
 // starts a run of its own is dear mostly for the memory it takes.
-constexpr int64_t COST_INSERT_STEP = 3; // a piece being added meets a node
-constexpr int64_t COST_CUT_STEP = 8; // a piece being cut meets a node
+constexpr int64_t COST_INSERT_STEP = 3;    // a piece being added meets a node
+constexpr int64_t COST_CUT_STEP = 8;       // a piece being cut meets a node
 constexpr int64_t COST_TRIANGLE_TEST = 32; // against one coplanar triangle
 constexpr int64_t COST_NEW_NODE = 30;
 constexpr int64_t COST_NEW_RUN = 150; // on top of the node's
-constexpr int64_t COST_WALK = 1; // a node visited classifying a point
+constexpr int64_t COST_WALK = 1;      // a node visited classifying a point
 
 struct WorkItem
 {
@@ -150,9 +150,9 @@ BspTree::Block BspTree::MakeBlock(Run const &run, int first, int count) const
     // Candidate apexes: the meeting point, and points behind the centre.
     double cand[4][3];
     int ncand = 0;
-    double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1])
-                 - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0])
-                 + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                 a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                 a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
     if (std::fabs(det) > 1e-12 * count * count * count)
     {
         for (int k = 0; k < 3; ++k)
@@ -161,10 +161,10 @@ BspTree::Block BspTree::MakeBlock(Run const &run, int first, int count) const
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c)
                     m[r][c] = c == k ? rhs[r] : a[r][c];
-            cand[ncand][k] = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
-                              - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
-                              + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
-                             / det;
+            cand[ncand][k] = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                              m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                              m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0])) /
+                             det;
         }
         ++ncand;
     }
@@ -274,9 +274,9 @@ BspTree::Ball BspTree::BallAround(vec3 const *points, int count)
         r2 = std::max(r2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     }
     // Larger by far more than the rounding of the centre and distances.
-    ball.radius = std::sqrt(r2) * (1 + 1e-9) + 1e-12 * (std::fabs(ball.centre[0])
-                                                        + std::fabs(ball.centre[1])
-                                                        + std::fabs(ball.centre[2]));
+    ball.radius =
+        std::sqrt(r2) * (1 + 1e-9) +
+        1e-12 * (std::fabs(ball.centre[0]) + std::fabs(ball.centre[1]) + std::fabs(ball.centre[2]));
     return ball;
 }
 
@@ -378,7 +378,8 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
     stack.Push(WorkItem{ 0, { p0, p1, p2 } });
 
     // Sends a piece towards child[side] of node, or notes the empty slot.
-    auto send = [&](int node, int side, vec3 a, vec3 b, vec3 c) {
+    auto send = [&](int node, int side, vec3 a, vec3 b, vec3 c)
+    {
         int child = m_planes[node].child[side];
         if (child < 0)
             leaves.Push(PendingLeaf{ side, node });
@@ -656,8 +657,8 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
         margin += 1e-3f * (m_hi[k] - m_lo[k]);
     bool apart = false;
     for (int k = 0; k < 3; ++k)
-        apart = apart || std::max({ p0[k], p1[k], p2[k] }) < m_lo[k] - margin
-                || std::min({ p0[k], p1[k], p2[k] }) > m_hi[k] + margin;
+        apart = apart || std::max({ p0[k], p1[k], p2[k] }) < m_lo[k] - margin ||
+                std::min({ p0[k], p1[k], p2[k] }) > m_hi[k] + margin;
     if (apart)
     {
         output(pieces.Last().v);
@@ -718,9 +719,9 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
             vec3 c0, c1;
             BspTriangle const &other = n.triangles[t];
             Spend(COST_TRIANGLE_TEST);
-            found = TriangleTriangleHit(q[0], q[1], q[2], other.p[0], other.p[1], other.p[2], c0,
-                                        c1)
-                    && ChordCrossings(q, c0, c1, cross_at, edge);
+            found =
+                TriangleTriangleHit(q[0], q[1], q[2], other.p[0], other.p[1], other.p[2], c0, c1) &&
+                ChordCrossings(q, c0, c1, cross_at, edge);
         }
 
         // A piece in the node's plane goes on like one that crosses it
@@ -781,8 +782,8 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
         {
             vec3 a = vertices[t.v[0]].position, b = vertices[t.v[1]].position,
                  c = vertices[t.v[2]].position;
-            if (length(b - a) < CSG_EPSILON || length(c - b) < CSG_EPSILON
-                || length(a - c) < CSG_EPSILON)
+            if (length(b - a) < CSG_EPSILON || length(c - b) < CSG_EPSILON ||
+                length(a - c) < CSG_EPSILON)
                 continue;
             // A piece with no corner off the plane is a sliver of it: keep it
             // as it is rather than send it anywhere.

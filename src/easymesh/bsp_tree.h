@@ -26,9 +26,9 @@ struct BspTriangle
 
 struct BspNode
 {
-    vec3 origin; // first corner of the triangle that made the node
-    vec3 normal; // unnormalised, see PlaneNormal
-    Array<BspTriangle> triangles; // the creating triangle, then coplanar ones
+    vec3 origin;                   // first corner of the triangle that made the node
+    vec3 normal;                   // unnormalised, see PlaneNormal
+    Array<BspTriangle> triangles;  // the creating triangle, then coplanar ones
     int32_t child[2] = { -1, -1 }; // back, front
     int32_t parent = -1;
 };
@@ -90,18 +90,36 @@ public:
 #else
     static constexpr int64_t WorkLimit = 24000000;
 #endif
-    void LimitWork(int64_t limit) { m_limit = limit; }
+    void LimitWork(int64_t limit)
+    {
+        m_limit = limit;
+    }
 
     // For a closed mesh every point away from it lies on one side, outside
     // (1) or, turned inside out, inside (0): a triangle apart from the
     // tree's bounds then takes that class without walking the tree. -1,
     // the default, walks it.
-    void SetFarSide(int side) { m_far_side = side; }
-    bool Exhausted() const { return m_work > m_limit; }
-    int64_t Work() const { return m_work; }
+    void SetFarSide(int side)
+    {
+        m_far_side = side;
+    }
+    bool Exhausted() const
+    {
+        return m_work > m_limit;
+    }
+    int64_t Work() const
+    {
+        return m_work;
+    }
 
-    int NodeCount() const { return m_nodes.Count(); }
-    BspNode const &Node(int n) const { return m_nodes[n]; }
+    int NodeCount() const
+    {
+        return m_nodes.Count();
+    }
+    BspNode const &Node(int n) const
+    {
+        return m_nodes[n];
+    }
 
 private:
     struct Piece;
@@ -118,9 +136,9 @@ private:
     {
         double apex[3], axis[3];
         double cos_spread, sin_spread; // of the normals around axis
-        double depth; // of the apex behind the nearest plane
-        double reach; // farthest node origin from the apex
-        double inv_min_normal; // 1 / the shortest normal
+        double depth;                  // of the apex behind the nearest plane
+        double reach;                  // farthest node origin from the apex
+        double inv_min_normal;         // 1 / the shortest normal
         bool usable;
     };
     struct Run
@@ -181,7 +199,10 @@ private:
     int SkipBehind(int node, vec3 const *points, int count) const;
 
     // Spends steps of the budget; false once it is spent.
-    bool Spend(int64_t steps) const { return (m_work += steps) <= m_limit; }
+    bool Spend(int64_t steps) const
+    {
+        return (m_work += steps) <= m_limit;
+    }
 
     bool m_skip_blocks;
     mutable int64_t m_work = 0;
@@ -197,7 +218,7 @@ private:
         int32_t run, place; // the node is m_runs[run].nodes[place]
     };
     std::vector<RunPlace> m_run_place; // per node
-    vec3 m_lo, m_hi; // bounds of the inserted triangles
+    vec3 m_lo, m_hi;                   // bounds of the inserted triangles
 };
 
 } // namespace ruk

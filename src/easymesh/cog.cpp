@@ -48,18 +48,18 @@ struct CogQuad
 constexpr bool T = false, N = true;
 
 CogQuad const CogQuads[12] = {
-    { { { 0, 0, T }, { 2, 0, T }, { 3, 0, T }, { 1, 0, T } } },  // top ring, first half
-    { { { 7, 0, T }, { 9, 0, T }, { 8, 0, T }, { 6, 0, T } } },  // bottom ring, first half
-    { { { 1, 0, T }, { 3, 0, T }, { 2, 0, N }, { 0, 0, N } } },  // top ring, second half
-    { { { 6, 0, N }, { 8, 0, N }, { 9, 0, T }, { 7, 0, T } } },  // bottom ring, second half
-    { { { 3, 0, T }, { 4, 0, T }, { 5, 0, T }, { 2, 0, N } } },  // top of the tooth
+    { { { 0, 0, T }, { 2, 0, T }, { 3, 0, T }, { 1, 0, T } } },   // top ring, first half
+    { { { 7, 0, T }, { 9, 0, T }, { 8, 0, T }, { 6, 0, T } } },   // bottom ring, first half
+    { { { 1, 0, T }, { 3, 0, T }, { 2, 0, N }, { 0, 0, N } } },   // top ring, second half
+    { { { 6, 0, N }, { 8, 0, N }, { 9, 0, T }, { 7, 0, T } } },   // bottom ring, second half
+    { { { 3, 0, T }, { 4, 0, T }, { 5, 0, T }, { 2, 0, N } } },   // top of the tooth
     { { { 8, 0, N }, { 11, 0, T }, { 10, 0, T }, { 9, 0, T } } }, // bottom of the tooth
-    { { { 0, 1, T }, { 1, 1, T }, { 7, 1, T }, { 6, 1, T } } },  // hole wall, first half
-    { { { 1, 2, T }, { 0, 2, N }, { 6, 2, N }, { 7, 2, T } } },  // hole wall, second half
-    { { { 3, 1, T }, { 2, 1, T }, { 8, 1, T }, { 9, 1, T } } },  // outer wall between teeth
-    { { { 4, 1, T }, { 3, 2, T }, { 9, 2, T }, { 10, 1, T } } }, // rising flank
+    { { { 0, 1, T }, { 1, 1, T }, { 7, 1, T }, { 6, 1, T } } },   // hole wall, first half
+    { { { 1, 2, T }, { 0, 2, N }, { 6, 2, N }, { 7, 2, T } } },   // hole wall, second half
+    { { { 3, 1, T }, { 2, 1, T }, { 8, 1, T }, { 9, 1, T } } },   // outer wall between teeth
+    { { { 4, 1, T }, { 3, 2, T }, { 9, 2, T }, { 10, 1, T } } },  // rising flank
     { { { 5, 1, T }, { 4, 2, T }, { 10, 2, T }, { 11, 1, T } } }, // tooth tip
-    { { { 2, 2, N }, { 5, 2, T }, { 11, 2, T }, { 8, 2, N } } }, // falling flank
+    { { { 2, 2, N }, { 5, 2, T }, { 11, 2, T }, { 8, 2, N } } },  // falling flank
 };
 
 } // namespace

@@ -31,10 +31,7 @@ struct EasyMeshCompileContext
     // take a few hundred commands on the whole of it.
     static constexpr int64_t WorkLimit = 50000000;
 
-    explicit EasyMeshCompileContext(EasyMesh &mesh)
-      : m_mesh(mesh)
-    {
-    }
+    explicit EasyMeshCompileContext(EasyMesh &mesh) : m_mesh(mesh) {}
 
     // One more bracket level; false when that would pass MaxDepth.
     bool Open();

@@ -77,9 +77,8 @@ void ApplyCuts(EasyMesh &mesh, CsgOperation op, int b_start, std::vector<Cut> co
         {
             deleted.push_back(cut.position);
             int const base = mesh.VertexCount();
-            auto mesh_vertex = [&](int k) {
-                return k < 3 ? (int)mesh.Indices()[cut.position + k] : base + k - 3;
-            };
+            auto mesh_vertex = [&](int k)
+            { return k < 3 ? (int)mesh.Indices()[cut.position + k] : base + k - 3; };
             for (int k = 3; k < cut.vertices.Count(); ++k)
             {
                 CutVertex const &c = cut.vertices[k];
@@ -149,7 +148,8 @@ struct Bounds
     // cut is looked for (a thousandth of the size of either).
     bool Apart(Bounds const &other) const
     {
-        auto margin = [](Bounds const &b) {
+        auto margin = [](Bounds const &b)
+        {
             float m = 1e-3f;
             for (int k = 0; k < 3; ++k)
                 m += 1e-3f * (b.hi[k] - b.lo[k]);
@@ -236,8 +236,8 @@ void EasyMesh::Csg(CsgOperation op)
     int const a_vertices = cursors > 1 ? m_cursors[cursors - 2].vertex_start : 0;
     Array<int> weld;
     FindWeldLeaders(m_vert, a_vertices, CSG_EPSILON, weld);
-    bool const closed = IsClosedSurface(*this, a_start, b_start, a_vertices, weld)
-                        && IsClosedSurface(*this, b_start, end, a_vertices, weld);
+    bool const closed = IsClosedSurface(*this, a_start, b_start, a_vertices, weld) &&
+                        IsClosedSurface(*this, b_start, end, a_vertices, weld);
 
     // One budget for the whole operation (what the script has left of its
     // own, within Compile): each stage gives the tree it works on what the

@@ -42,7 +42,8 @@ void EasyMesh::AppendCylinder(int nsides, float height, float d1, float d2, int 
         nrm = mat3::rotate(180.f / (float)n, 0.f, 1.f, 0.f) * nrm; // middle of the first face
     nrm = normalize(nrm);
 
-    auto push = [&](vec3 const &pos, vec2 const &uv, bool top) {
+    auto push = [&](vec3 const &pos, vec2 const &uv, bool top)
+    {
         PushVertex(pos);
         SetLastVertexNormal(nrm);
         SetLastVertexTexCoord(uv);

@@ -18,8 +18,7 @@ constexpr int64_t MaxIndices = int64_t(1) << 24;
 // Grows a list to hold `count` (at most `limit`) elements. Doubling, from a
 // first block of a thousand, keeps many small additions linear and makes
 // few large moves for lists that end near the limit.
-template <typename T>
-void ReserveFor(Array<T> &list, int64_t count, int64_t limit)
+template <typename T> void ReserveFor(Array<T> &list, int64_t count, int64_t limit)
 {
     if (count <= list.Reserved())
         return;
@@ -166,8 +165,6 @@ void EasyMesh::ComputeFlatNormals(int first, int count)
     }
 }
 
-
-
 vec2 EasyMesh::BuildTexCoord(int layout, int corner, int face)
 {
     float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
@@ -194,11 +191,16 @@ vec2 EasyMesh::BuildTexCoord(int layout, int corner, int face)
     }
     switch (corner)
     {
-    case 0: return vec2(x0, y0);
-    case 1: return vec2(x1, y0);
-    case 2: return vec2(x0, y1);
-    case 3: return vec2(x1, y1);
-    default: return vec2(0.f, 0.f);
+    case 0:
+        return vec2(x0, y0);
+    case 1:
+        return vec2(x1, y0);
+    case 2:
+        return vec2(x0, y1);
+    case 3:
+        return vec2(x1, y1);
+    default:
+        return vec2(0.f, 0.f);
     }
 }
 

@@ -118,19 +118,52 @@ public:
     // they are now; Render draws them with the given model matrix.
     void ConvertForGpu();
     void Render(mat4 const &model);
-    GpuEasyMeshData *GpuData() const { return m_gpu_data; }
+    GpuEasyMeshData *GpuData() const
+    {
+        return m_gpu_data;
+    }
 
     // Model access.
-    Array<uint16_t> &Indices() { return m_indices; }
-    Array<uint16_t> const &Indices() const { return m_indices; }
-    Array<MeshVertex> &Vertices() { return m_vert; }
-    Array<MeshVertex> const &Vertices() const { return m_vert; }
-    Array<MeshCursor> &Cursors() { return m_cursors; }
-    Array<MeshCursor> const &Cursors() const { return m_cursors; }
-    MeshCursor &Cursor() { return m_cursors.Last(); }
-    MeshCursor const &Cursor() const { return m_cursors.Last(); }
-    int VertexCount() const { return m_vert.Count(); }
-    int IndexCount() const { return m_indices.Count(); }
+    Array<uint16_t> &Indices()
+    {
+        return m_indices;
+    }
+    Array<uint16_t> const &Indices() const
+    {
+        return m_indices;
+    }
+    Array<MeshVertex> &Vertices()
+    {
+        return m_vert;
+    }
+    Array<MeshVertex> const &Vertices() const
+    {
+        return m_vert;
+    }
+    Array<MeshCursor> &Cursors()
+    {
+        return m_cursors;
+    }
+    Array<MeshCursor> const &Cursors() const
+    {
+        return m_cursors;
+    }
+    MeshCursor &Cursor()
+    {
+        return m_cursors.Last();
+    }
+    MeshCursor const &Cursor() const
+    {
+        return m_cursors.Last();
+    }
+    int VertexCount() const
+    {
+        return m_vert.Count();
+    }
+    int IndexCount() const
+    {
+        return m_indices.Count();
+    }
     MeshBuildState &BuildState();
 
     // The vertex limit. MakeRoom checks that `vertices` more vertices fit;
@@ -139,10 +172,16 @@ public:
     // limit, marks the mesh failed and returns false. A failed mesh always
     // returns false (without logging again).
     bool MakeRoom(int64_t vertices, int64_t indices, char const *what);
-    bool HasFailed() const { return m_failure != MeshFailure::None; }
+    bool HasFailed() const
+    {
+        return m_failure != MeshFailure::None;
+    }
     // Why the mesh failed: the vertex or index limit, or a boolean that ran
     // out of its budget.
-    MeshFailure Failure() const { return m_failure; }
+    MeshFailure Failure() const
+    {
+        return m_failure;
+    }
 
     // Sub-meshes.
     void MeshOpen();
@@ -183,8 +222,8 @@ public:
     void MirrorZ();
     void RadialJitter(float r);
     void Chamfer(float f);
-    void Deform(DeformKind kind, int axis0, int axis1, float amount1, float amount2,
-                float offset, bool absolute);
+    void Deform(DeformKind kind, int axis0, int axis1, float amount1, float amount2, float offset,
+                bool absolute);
     void TaperX(float a, float b, float off, bool absolute = true);
     void TaperY(float a, float b, float off, bool absolute = true);
     void TaperZ(float a, float b, float off, bool absolute = true);
@@ -208,10 +247,10 @@ public:
     void AppendCapsule(int ndivisions, float height, float diameter);
     void AppendSphere(int ndivisions, float diameter);
     void AppendTorus(int ndivisions, float diameter1, float diameter2);
-    void AppendCog(int nbsides, float height, float d10, float d20, float d1, float d2,
-                   float d12, float d22, float sidemul, int offset);
-    void AppendCylinder(int nsides, float height, float d1, float d2, int dualside,
-                        int smooth, int close);
+    void AppendCog(int nbsides, float height, float d10, float d20, float d1, float d2, float d12,
+                   float d22, float sidemul, int offset);
+    void AppendCylinder(int nsides, float height, float d1, float d2, int dualside, int smooth,
+                        int close);
 
     // Boxes and flat primitives.
     void AppendBox(vec3 const &size, float chamf = 0.f, bool smooth = false);
@@ -232,11 +271,26 @@ public:
     // Compile all operations of the script share one such budget, so that
     // no script spends more than one operation could.
     void Csg(CsgOperation op);
-    void CsgUnion() { Csg(CsgOperation::Union); }
-    void CsgSubstract() { Csg(CsgOperation::Substract); }
-    void CsgSubstractLoss() { Csg(CsgOperation::SubstractLoss); }
-    void CsgAnd() { Csg(CsgOperation::And); }
-    void CsgXor() { Csg(CsgOperation::Xor); }
+    void CsgUnion()
+    {
+        Csg(CsgOperation::Union);
+    }
+    void CsgSubstract()
+    {
+        Csg(CsgOperation::Substract);
+    }
+    void CsgSubstractLoss()
+    {
+        Csg(CsgOperation::SubstractLoss);
+    }
+    void CsgAnd()
+    {
+        Csg(CsgOperation::And);
+    }
+    void CsgXor()
+    {
+        Csg(CsgOperation::Xor);
+    }
 
 private:
     // Frees the GPU data (lives with the GPU side, which knows its type).

@@ -31,7 +31,8 @@ void EasyMesh::AppendDisc(int nsides, float d, int fade)
     int vbase = m_vert.Count();
     vec4 color2 = BuildState().color2;
 
-    auto push = [&](vec3 const &p, vec2 const &uv) {
+    auto push = [&](vec3 const &p, vec2 const &uv)
+    {
         PushVertex(p);
         SetLastVertexTexCoord(uv);
         SetLastVertexTexCoord2(uv);
@@ -60,7 +61,8 @@ void EasyMesh::AppendStar(int nbranches, float d1, float d2, int fade, int fade2
     int vbase = m_vert.Count();
     vec4 color2 = BuildState().color2;
 
-    auto push = [&](vec3 const &p, vec3 const &t) {
+    auto push = [&](vec3 const &p, vec3 const &t)
+    {
         PushVertex(p);
         vec2 uv(t.x + 0.5f, t.z + 0.5f);
         SetLastVertexTexCoord(uv);
@@ -99,7 +101,8 @@ void EasyMesh::AppendExpandedStar(int nbranches, float d1, float d2, float extra
     int vbase = m_vert.Count();
     vec4 color2 = BuildState().color2;
 
-    auto push = [&](vec3 const &p, vec3 const &t) {
+    auto push = [&](vec3 const &p, vec3 const &t)
+    {
         PushVertex(p);
         vec2 uv(t.x + 0.5f, t.z + 0.5f);
         SetLastVertexTexCoord(uv);

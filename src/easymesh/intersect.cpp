@@ -68,8 +68,7 @@ bool RayTriangleHit(vec3 r, vec3 dir, vec3 t0, vec3 t1, vec3 t2, vec3 &hit)
     return RayTriangleParam(r, dir, t0, t1, t2, hit, t);
 }
 
-bool TriangleTriangleHit(vec3 a0, vec3 a1, vec3 a2, vec3 b0, vec3 b1, vec3 b2,
-                         vec3 &c0, vec3 &c1)
+bool TriangleTriangleHit(vec3 a0, vec3 a1, vec3 a2, vec3 b0, vec3 b1, vec3 b2, vec3 &c0, vec3 &c1)
 {
     vec3 na = PlaneNormal(a0, a1, a2), nb = PlaneNormal(b0, b1, b2);
     if (std::fabs(dot(na, nb)) == 1.f)
@@ -92,8 +91,8 @@ bool TriangleTriangleHit(vec3 a0, vec3 a1, vec3 a2, vec3 b0, vec3 b1, vec3 b2,
         // is on the angle: the determinant shrinks with the cube of the
         // size, and small triangles would never meet at all.
         if (!RayTriangleParam(from, to - from, tri[0], tri[1], tri[2], p, t, CSG_EPSILON,
-                              -CSG_EPSILON, true)
-            || t > 1.f + CSG_EPSILON)
+                              -CSG_EPSILON, true) ||
+            t > 1.f + CSG_EPSILON)
             continue;
         for (int k = 0; k < 6; ++k)
             if (Near(p, corner[k]))

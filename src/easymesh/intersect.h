@@ -30,8 +30,7 @@ bool RayTriangleHit(vec3 r, vec3 dir, vec3 t0, vec3 t1, vec3 t2, vec3 &hit);
 
 // Two distinct points where triangles a and b meet: the ends of the segment
 // they share, found among the edges of each crossing the other.
-bool TriangleTriangleHit(vec3 a0, vec3 a1, vec3 a2, vec3 b0, vec3 b1, vec3 b2,
-                         vec3 &c0, vec3 &c1);
+bool TriangleTriangleHit(vec3 a0, vec3 a1, vec3 a2, vec3 b0, vec3 b1, vec3 b2, vec3 &c0, vec3 &c1);
 
 // Meeting point of the lines through edge a0->a1 and chord b0->b1. Returns 0
 // when they do not meet, otherwise 1 (the point lies on both), 3 (on the

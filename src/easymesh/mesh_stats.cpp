@@ -33,9 +33,10 @@ int UnpairedEdges(EasyMesh const &mesh, int first, float weld)
     // found through a grid of cells two welding distances wide.
     int const nv = mesh.VertexCount();
     double const cell = 2.0 * weld;
-    auto key = [](long long x, long long y, long long z) {
-        return (uint64_t)(x & 0x1fffff) << 42 | (uint64_t)(y & 0x1fffff) << 21
-               | (uint64_t)(z & 0x1fffff);
+    auto key = [](long long x, long long y, long long z)
+    {
+        return (uint64_t)(x & 0x1fffff) << 42 | (uint64_t)(y & 0x1fffff) << 21 |
+               (uint64_t)(z & 0x1fffff);
     };
     std::unordered_map<uint64_t, std::vector<int>> grid;
     std::vector<int> rep(nv);

@@ -6,8 +6,7 @@
 namespace ruk
 {
 
-EasyMeshParser::EasyMeshParser(EasyMeshCompileContext &context)
-  : EasyMeshGrammar(context)
+EasyMeshParser::EasyMeshParser(EasyMeshCompileContext &context) : EasyMeshGrammar(context)
 {
 }
 

@@ -36,8 +36,8 @@ bool Finite(vec3 p)
 
 uint64_t SharedPositionTable::CellKey(int x, int y, int z)
 {
-    return ((uint64_t)(uint32_t)(x & 0x1fffff) << 42) | ((uint64_t)(uint32_t)(y & 0x1fffff) << 21)
-           | (uint64_t)(uint32_t)(z & 0x1fffff);
+    return ((uint64_t)(uint32_t)(x & 0x1fffff) << 42) | ((uint64_t)(uint32_t)(y & 0x1fffff) << 21) |
+           (uint64_t)(uint32_t)(z & 0x1fffff);
 }
 
 namespace
@@ -159,8 +159,8 @@ void SharedPositionTable::AddPosition(int vertex, vec3 position)
                         continue;
                     // Newest first: the cell's oldest match is its last.
                     for (int rank = m_cell_head[cell]; rank >= 0; rank = m_next_in_cell[rank])
-                        if ((best < 0 || rank < best)
-                            && Matches(m_entries[m_leaders[rank]].position, position))
+                        if ((best < 0 || rank < best) &&
+                            Matches(m_entries[m_leaders[rank]].position, position))
                             best = rank;
                 }
     }
@@ -270,9 +270,8 @@ void SharedPositionTable::CandidateTriangles(int v, Array<uint16_t> const &indic
         out.Push(o);
 }
 
-bool SharedPositionTable::GetTouchingTriangles(int a, int b, int c,
-                                               Array<uint16_t> const &indices, int first,
-                                               Array<int> &out) const
+bool SharedPositionTable::GetTouchingTriangles(int a, int b, int c, Array<uint16_t> const &indices,
+                                               int first, Array<int> &out) const
 {
     int value[3] = { a, 0, 0 }, distinct = 1;
     if (b != a)

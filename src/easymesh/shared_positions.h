@@ -63,7 +63,7 @@ private:
     {
         int32_t vertex;
         vec3 position; // at registration
-        int32_t link; // -2 alone, -1 leads members, else the leader's entry
+        int32_t link;  // -2 alone, -1 leads members, else the leader's entry
     };
 
     int EntryOf(int vertex) const;
@@ -74,8 +74,8 @@ private:
     static int CellOf(float f);
 
     std::vector<Entry> m_entries;
-    std::vector<int32_t> m_leaders; // entry numbers
-    std::vector<int32_t> m_entry_of_vertex; // -1 when unregistered
+    std::vector<int32_t> m_leaders;              // entry numbers
+    std::vector<int32_t> m_entry_of_vertex;      // -1 when unregistered
     std::vector<std::vector<int32_t>> m_members; // per entry, member entries
     // Grid of leaders: an open-addressed table from cell to the newest
     // leader rank in it, and per rank the next older one in its cell.

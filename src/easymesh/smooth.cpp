@@ -34,8 +34,7 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
     if (main_passes > 0 && split_per_pass > 0)
     {
         int64_t triangles = (IndexCount() - ibase) / 3, vertices = 0;
-        for (int p = 0; p < main_passes * (int64_t)split_per_pass && vertices <= MaxVertices;
-             ++p)
+        for (int p = 0; p < main_passes * (int64_t)split_per_pass && vertices <= MaxVertices; ++p)
         {
             vertices += 3 * triangles;
             triangles *= 4;
@@ -46,8 +45,8 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
     if (HasFailed())
         return;
 
-    if (main_passes > MAX_ROUNDS
-        || (smooth_per_pass > 0 && (int64_t)main_passes * smooth_per_pass > MAX_ROUNDS))
+    if (main_passes > MAX_ROUNDS ||
+        (smooth_per_pass > 0 && (int64_t)main_passes * smooth_per_pass > MAX_ROUNDS))
     {
         int passes = std::min(main_passes, MAX_ROUNDS);
         int rounds = std::max(1, std::min(smooth_per_pass, MAX_ROUNDS / passes));
@@ -131,9 +130,8 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
         }
 
         // Vertices outside the range keep their place; read them from the mesh.
-        auto position = [&](int v) {
-            return v >= vbase ? buffer[cur][v - vbase] : m_vert[v].position;
-        };
+        auto position = [&](int v)
+        { return v >= vbase ? buffer[cur][v - vbase] : m_vert[v].position; };
 
         for (int round = 0; round < smooth_per_pass; ++round)
         {

@@ -20,10 +20,10 @@ struct SpherePoint
 };
 
 int const IcosahedronFaces[20][3] = {
-    { 0, 1, 2 },   { 2, 4, 6 },  { 3, 8, 1 },   { 9, 4, 8 },   { 7, 0, 5 },
-    { 7, 11, 3 },  { 10, 5, 6 }, { 10, 9, 11 }, { 0, 3, 1 },   { 7, 3, 0 },
-    { 1, 4, 2 },   { 8, 4, 1 },  { 2, 5, 0 },   { 6, 5, 2 },   { 6, 9, 10 },
-    { 4, 9, 6 },   { 7, 10, 11 }, { 5, 10, 7 }, { 8, 11, 9 },  { 3, 11, 8 },
+    { 0, 1, 2 },  { 2, 4, 6 },   { 3, 8, 1 },   { 9, 4, 8 },  { 7, 0, 5 },
+    { 7, 11, 3 }, { 10, 5, 6 },  { 10, 9, 11 }, { 0, 3, 1 },  { 7, 3, 0 },
+    { 1, 4, 2 },  { 8, 4, 1 },   { 2, 5, 0 },   { 6, 5, 2 },  { 6, 9, 10 },
+    { 4, 9, 6 },  { 7, 10, 11 }, { 5, 10, 7 },  { 8, 11, 9 }, { 3, 11, 8 },
 };
 
 } // namespace
@@ -62,7 +62,8 @@ void EasyMesh::AppendCapsule(int ndivisions, float height, float diameter)
     }
 
     float inv = 1.f / (float)n;
-    auto make_point = [&](vec3 q) {
+    auto make_point = [&](vec3 q)
+    {
         SpherePoint p;
         vec3 s = normalize(q);
         p.u = (std::atan2(s.z, s.x) + F_PI) / (2.f * F_PI);
@@ -78,7 +79,8 @@ void EasyMesh::AppendCapsule(int ndivisions, float height, float diameter)
         return p;
     };
 
-    auto emit = [&](SpherePoint &t0, SpherePoint &t1, SpherePoint &t2) {
+    auto emit = [&](SpherePoint &t0, SpherePoint &t1, SpherePoint &t2)
+    {
         // Keep a triangle from spanning the whole texture where it crosses
         // the seam at u = 0 / 1.
         SpherePoint *pairs[3][2] = { { &t0, &t1 }, { &t1, &t2 }, { &t2, &t0 } };

@@ -98,8 +98,8 @@ bool Alike(MeshVertex const &a, MeshVertex const &b)
 {
     float const tiny = 1.f / 1024.f;
     for (int k = 0; k < 4; ++k)
-        if (std::fabs(a.color[k] - b.color[k]) > tiny
-            || std::fabs(a.texcoord[k] - b.texcoord[k]) > tiny)
+        if (std::fabs(a.color[k] - b.color[k]) > tiny ||
+            std::fabs(a.texcoord[k] - b.texcoord[k]) > tiny)
             return false;
     return dot(a.normal, b.normal) > 0.99f;
 }
@@ -109,14 +109,16 @@ bool Alike(MeshVertex const &a, MeshVertex const &b)
 bool DropOpposedTwins(std::vector<Corners> &tris)
 {
     std::unordered_map<uint64_t, std::vector<int>> by_places;
-    auto key = [](Corners const &c) {
+    auto key = [](Corners const &c)
+    {
         int s[3] = { c.at[0], c.at[1], c.at[2] };
         std::sort(s, s + 3);
-        return (uint64_t)(uint32_t)s[0] * 0x9E3779B97F4A7C15ull
-               ^ ((uint64_t)(uint32_t)s[1] << 21 | (uint64_t)(uint32_t)s[2] << 42
-                  | (uint64_t)(uint32_t)s[2] >> 22);
+        return (uint64_t)(uint32_t)s[0] * 0x9E3779B97F4A7C15ull ^
+               ((uint64_t)(uint32_t)s[1] << 21 | (uint64_t)(uint32_t)s[2] << 42 |
+                (uint64_t)(uint32_t)s[2] >> 22);
     };
-    auto same = [](Corners const &a, Corners const &b, bool &turned) {
+    auto same = [](Corners const &a, Corners const &b, bool &turned)
+    {
         for (int r = 0; r < 3; ++r)
         {
             if (a.at[0] != b.at[r])
@@ -191,10 +193,10 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
                                                              : cross(n, vec3(0, 1, 0)));
     vec3 const w = normalize(cross(n, u));
     auto flat = [&](vec3 p) { return vec3(dot(p, u), dot(p, w), 0.f); };
-    auto inside = [&](vec3 p, vec3 a, vec3 b, vec3 c) {
-        auto side = [](vec3 p, vec3 a, vec3 b) {
-            return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        };
+    auto inside = [&](vec3 p, vec3 a, vec3 b, vec3 c)
+    {
+        auto side = [](vec3 p, vec3 a, vec3 b)
+        { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
         return side(p, a, b) > 0 && side(p, b, c) > 0 && side(p, c, a) > 0;
     };
     while (loop.size() >= 3)
@@ -215,8 +217,8 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
             {
                 vec3 fa = flat(a), fb = flat(b), fc = flat(c);
                 for (int j = 0; j < m; ++j)
-                    if (j != ia && j != i && j != ic && loop[j] != loop[ia] && loop[j] != loop[i]
-                        && loop[j] != loop[ic] && inside(flat(at[j]), fa, fb, fc))
+                    if (j != ia && j != i && j != ic && loop[j] != loop[ia] && loop[j] != loop[i] &&
+                        loop[j] != loop[ic] && inside(flat(at[j]), fa, fb, fc))
                     {
                         quality -= 1.0; // holds another corner
                         break;
@@ -314,12 +316,10 @@ void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, int64
 // sharing it makes two of reasonable shape, the surface unchanged.
 void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float tolerance)
 {
-    auto height = [&](Corners const &c) {
-        return Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]);
-    };
-    auto normal = [&](Corners const &c) {
-        return cross(place[c.at[1]] - place[c.at[0]], place[c.at[2]] - place[c.at[0]]);
-    };
+    auto height = [&](Corners const &c)
+    { return Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]); };
+    auto normal = [&](Corners const &c)
+    { return cross(place[c.at[1]] - place[c.at[0]], place[c.at[2]] - place[c.at[0]]); };
     for (int pass = 0; pass < 4; ++pass)
     {
         bool low = false;
@@ -372,8 +372,8 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
             two.at[1] = n.at[m], two.v[1] = n.v[m];
             two.at[2] = t.at[p], two.v[2] = t.v[p];
             vec3 const facing = normal(n);
-            if (std::min(height(one), height(two)) <= std::min(height(t), height(n))
-                || dot(normal(one), facing) <= 0.f || dot(normal(two), facing) <= 0.f)
+            if (std::min(height(one), height(two)) <= std::min(height(t), height(n)) ||
+                dot(normal(one), facing) <= 0.f || dot(normal(two), facing) <= 0.f)
                 continue;
             tris[i] = one;
             tris[j] = two;
@@ -390,7 +390,8 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
 bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int first_vertex,
                      Array<int> const &weld)
 {
-    auto place = [&](int v) {
+    auto place = [&](int v)
+    {
         int w = v < first_vertex ? -1 : weld[v - first_vertex];
         return w < 0 ? v : first_vertex + w;
     };
@@ -452,11 +453,12 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     }
     // A triangle lower than the tolerance goes; the edge its far corner
     // lies on is split there instead, below.
-    auto drop_low = [&] {
+    auto drop_low = [&]
+    {
         size_t w = 0;
         for (Corners const &c : tris)
-            if (!Finite(place[c.at[0]]) || !Finite(place[c.at[1]]) || !Finite(place[c.at[2]])
-                || Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) >= tolerance)
+            if (!Finite(place[c.at[0]]) || !Finite(place[c.at[1]]) || !Finite(place[c.at[2]]) ||
+                Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) >= tolerance)
                 tris[w++] = c;
         tris.resize(w);
     };
@@ -464,9 +466,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     DropOpposedTwins(tris);
 
     std::vector<MeshVertex> added; // mesh vertices from vert.Count() on
-    auto vertex = [&](int v) -> MeshVertex const & {
-        return v < vert.Count() ? vert[v] : added[v - vert.Count()];
-    };
+    auto vertex = [&](int v) -> MeshVertex const &
+    { return v < vert.Count() ? vert[v] : added[v - vert.Count()]; };
     // The vertices at each place, so that a split can take one of them
     // rather than spend a new vertex.
     std::unordered_multimap<int, int> records;
@@ -515,7 +516,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         double const longest = *std::max_element(lengths.begin(), lengths.end());
         double const cell =
             std::max({ lengths[lengths.size() / 2], 4.0 * tolerance, longest / 16.0 });
-        auto cell_of = [&](double x, double y, double z) {
+        auto cell_of = [&](double x, double y, double z)
+        {
             return Cell{ std::floor(x / cell) + 0.0, std::floor(y / cell) + 0.0,
                          std::floor(z / cell) + 0.0 };
         };
@@ -624,9 +626,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 std::sort(cut.begin(), cut.end());
                 cut.erase(
                     std::unique(cut.begin(), cut.end(),
-                                [](std::pair<float, int> const &x, std::pair<float, int> const &y) {
-                                    return x.second == y.second;
-                                }),
+                                [](std::pair<float, int> const &x, std::pair<float, int> const &y)
+                                { return x.second == y.second; }),
                     cut.end());
                 int const k1 = (k + 1) % 3;
                 int prev_v = c.v[k], prev_at = c.at[k];
@@ -682,7 +683,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     // is merged to a point, which takes the needle and its neighbour across
     // that edge away and leaves every other edge met as before.
     std::vector<int> merged(vert.Count(), -1);
-    auto final_place = [&](int p) {
+    auto final_place = [&](int p)
+    {
         while (merged[p] >= 0)
             p = merged[p];
         return p;

@@ -150,9 +150,9 @@ void EasyMesh::Chamfer(float f)
 {
     for (int i = Cursor().index_start; i + 2 < m_indices.Count(); i += 3)
     {
-        vec3 c = (m_vert[m_indices[i]].position + m_vert[m_indices[i + 1]].position
-                  + m_vert[m_indices[i + 2]].position)
-                 * 0.33333334f;
+        vec3 c = (m_vert[m_indices[i]].position + m_vert[m_indices[i + 1]].position +
+                  m_vert[m_indices[i + 2]].position) *
+                 0.33333334f;
         for (int k = 0; k < 3; ++k)
         {
             vec3 &p = m_vert[m_indices[i + k]].position;

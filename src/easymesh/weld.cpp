@@ -46,8 +46,8 @@ double Floor(float v, double cell)
 
 bool Near(vec3 p, vec3 q, float tolerance)
 {
-    return std::fabs(p.x - q.x) <= tolerance && std::fabs(p.y - q.y) <= tolerance
-           && std::fabs(p.z - q.z) <= tolerance;
+    return std::fabs(p.x - q.x) <= tolerance && std::fabs(p.y - q.y) <= tolerance &&
+           std::fabs(p.z - q.z) <= tolerance;
 }
 
 } // namespace

@@ -28,7 +28,9 @@ double DriverTime::Seconds()
     return total;
 }
 
-DriverTime::Scope::Scope() : m_start(enabled ? ThreadCpuSeconds() : 0.0) {}
+DriverTime::Scope::Scope() : m_start(enabled ? ThreadCpuSeconds() : 0.0)
+{
+}
 
 DriverTime::Scope::~Scope()
 {

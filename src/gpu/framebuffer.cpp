@@ -40,8 +40,8 @@ GLenum const internal_formats[12][4] = {
 
 bool IsIntegerVariant(int variant)
 {
-    return variant == 1 || variant == 2 || variant == 5 || variant == 6 || variant == 9
-           || variant == 10;
+    return variant == 1 || variant == 2 || variant == 5 || variant == 6 || variant == 9 ||
+           variant == 10;
 }
 
 } // namespace
@@ -99,14 +99,12 @@ Framebuffer::Framebuffer(ivec2 size, FramebufferFormat format) : m_data(new Data
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, (GLint)internal, size.x, size.y, 0, EmptyTextureOrder(order),
                  EmptyTextureType(internal), nullptr);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                           m_data->texture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_data->texture, 0);
 
     glGenRenderbuffers(1, &m_data->depth);
     glBindRenderbuffer(GL_RENDERBUFFER, m_data->depth);
     glRenderbufferStorage(GL_RENDERBUFFER, DepthRenderbufferFormat(), size.x, size.y);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                              m_data->depth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_data->depth);
 
     glBindTexture(GL_TEXTURE_2D, 0);
 

@@ -44,7 +44,9 @@ struct FramebufferFormat
         RGBA = 36,
     };
 
-    constexpr FramebufferFormat(int code, bool reverse = false) : m_code(code), m_reverse(reverse) {}
+    constexpr FramebufferFormat(int code, bool reverse = false) : m_code(code), m_reverse(reverse)
+    {
+    }
 
     // The OpenGL internal format and pixel-transfer order; both assert on
     // an unsupported code.

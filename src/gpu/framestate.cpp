@@ -95,8 +95,8 @@ MeshFrameState const &CurrentMeshFrameState()
 
     uint64_t const generation = scene->Generation();
     uint64_t const stamp = camera->Stamp();
-    if (cache.builds == 0 || cache.scene != scene || cache.generation != generation
-        || cache.camera != camera || cache.stamp != stamp)
+    if (cache.builds == 0 || cache.scene != scene || cache.generation != generation ||
+        cache.camera != camera || cache.stamp != stamp)
     {
         Build(cache.state, *camera, scene->GetLights());
         cache.scene = scene;

@@ -23,7 +23,8 @@ constexpr uint16_t NormalBit = UsageBit(VertexUsage::Normal);
 constexpr uint16_t ColorBit = UsageBit(VertexUsage::Color);
 constexpr uint16_t TexCoordBit = UsageBit(VertexUsage::TexCoord);
 constexpr uint16_t TexCoordExtBit = UsageBit(VertexUsage::TexCoordExt);
-constexpr uint16_t SupportedBits = PositionBit | NormalBit | ColorBit | TexCoordBit | TexCoordExtBit;
+constexpr uint16_t SupportedBits =
+    PositionBit | NormalBit | ColorBit | TexCoordBit | TexCoordExtBit;
 
 // The unsupported-usage stops name the place where mesh vertex setup has
 // always reported them, so that logs stay comparable.
@@ -106,18 +107,23 @@ int VertexSize(Layout layout)
 {
     switch (layout)
     {
-    case Layout::PosNormColTex4: return 44;
-    case Layout::PosNormColTex2: return 36;
-    case Layout::PosNormCol: return 28;
-    case Layout::PosTex4: return 28;
-    case Layout::PosTex2: return 20;
-    case Layout::None: break;
+    case Layout::PosNormColTex4:
+        return 44;
+    case Layout::PosNormColTex2:
+        return 36;
+    case Layout::PosNormCol:
+        return 28;
+    case Layout::PosTex4:
+        return 28;
+    case Layout::PosTex2:
+        return 20;
+    case Layout::None:
+        break;
     }
     return 0;
 }
 
-template <typename T>
-uint8_t *Put(uint8_t *out, T const &value)
+template <typename T> uint8_t *Put(uint8_t *out, T const &value)
 {
     memcpy(out, &value, sizeof(T));
     return out + sizeof(T);
@@ -125,8 +131,8 @@ uint8_t *Put(uint8_t *out, T const &value)
 
 void FillVertices(Layout layout, Array<MeshVertex> const &vertices, uint8_t *out)
 {
-    bool const normal_colour = layout == Layout::PosNormColTex4
-                               || layout == Layout::PosNormColTex2 || layout == Layout::PosNormCol;
+    bool const normal_colour = layout == Layout::PosNormColTex4 ||
+                               layout == Layout::PosNormColTex2 || layout == Layout::PosNormCol;
     bool const tex4 = layout == Layout::PosNormColTex4 || layout == Layout::PosTex4;
     bool const tex2 = layout == Layout::PosNormColTex2 || layout == Layout::PosTex2;
 
@@ -136,8 +142,8 @@ void FillVertices(Layout layout, Array<MeshVertex> const &vertices, uint8_t *out
         if (normal_colour)
         {
             out = Put(out, v.normal);
-            out = Put(out, u8vec4(ColorByte(v.color.x), ColorByte(v.color.y),
-                                  ColorByte(v.color.z), ColorByte(v.color.w)));
+            out = Put(out, u8vec4(ColorByte(v.color.x), ColorByte(v.color.y), ColorByte(v.color.z),
+                                  ColorByte(v.color.w)));
         }
         if (tex4)
             out = Put(out, v.texcoord);
@@ -186,7 +192,9 @@ GpuEasyMeshData::Counters const &GpuEasyMeshData::GetCounters()
     return counters;
 }
 
-GpuEasyMeshData::GpuEasyMeshData() {}
+GpuEasyMeshData::GpuEasyMeshData()
+{
+}
 
 GpuEasyMeshData::~GpuEasyMeshData()
 {
@@ -260,7 +268,8 @@ void GpuEasyMeshData::SetupModeDraw(GpuShaderData const &data)
         draw.vdata = int(vdata - &m_vdatas[0]);
         uint16_t const flags = vdata->usage_set;
         int n = 0;
-        auto add = [&](char const *name) {
+        auto add = [&](char const *name)
+        {
             if (ShaderAttrib const *a = data.GetAttribute(name))
                 draw.attribs[n++] = *a;
         };
@@ -315,8 +324,8 @@ bool GpuEasyMeshData::MayBeVisible(mat4 const &model) const
     vec3 const centre = (model * vec4(m_center, 1.f)).xyz();
     // Room for the rounding of the planes and of the vertex program.
     float const radius = m_radius * LargestScale(model) * 1.01f + 1e-3f;
-    if (!std::isfinite(radius) || !std::isfinite(centre.x) || !std::isfinite(centre.y)
-        || !std::isfinite(centre.z))
+    if (!std::isfinite(radius) || !std::isfinite(centre.x) || !std::isfinite(centre.y) ||
+        !std::isfinite(centre.z))
         return true;
     for (vec4 const &plane : CurrentMeshFrameState().planes)
         if (dot(plane.xyz(), centre) + plane.w < -radius)

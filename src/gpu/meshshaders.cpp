@@ -39,12 +39,15 @@ String VertMain(char const *normal, char const *color, char const *extra)
 void main(void)
 {
     vec4 vertex = in_ModelView * vec4(in_Vertex, 1.0);
-    vec3 tnorm = )") + normal + R"(;
+    vec3 tnorm = )") +
+           normal + R"(;
 
     pass_Vertex = vertex;
     pass_TNormal = tnorm;
-    pass_Color = )" + color + R"(;
-)" + extra + R"(
+    pass_Color = )" +
+           color + R"(;
+)" + extra +
+           R"(
     gl_Position = in_Proj * vertex;
 }
 )";
@@ -92,7 +95,8 @@ vec3 lighting(void)
 
     vec3 v = normalize(-pass_Vertex.xyz);
     vec3 N = pass_TNormal;
-)") + loop + R"(
+)") + loop +
+           R"(
         vec4 pos = u_Lights[i * 2];
         vec4 color = u_Lights[i * 2 + 1];
         vec3 s, r;
@@ -128,10 +132,10 @@ String FragLighting(bool bounded)
 {
     if (!bounded)
         return LightingText("\n    for (int i = 0; i < 8; i++)\n    {");
-    return String("\nuniform int u_LightSlots;\n")
-           + LightingText("\n    for (int i = 0; i < 8; i++)\n    {\n"
-                          "        if (i >= u_LightSlots)\n"
-                          "            break;");
+    return String("\nuniform int u_LightSlots;\n") +
+           LightingText("\n    for (int i = 0; i < 8; i++)\n    {\n"
+                        "        if (i >= u_LightSlots)\n"
+                        "            break;");
 }
 
 // --- HLSL stages (Direct3D back end) --------------------------------------
@@ -154,8 +158,10 @@ void main(float3 in_Vertex : POSITION,
 {
     float4 vertex = mul(in_ModelView, float4(in_Vertex, 1.0));
     pass_Vertex = vertex;
-    pass_TNormal = )") + normal + R"(;
-    pass_Color = )" + color + R"(;
+    pass_TNormal = )") +
+           normal + R"(;
+    pass_Color = )" +
+           color + R"(;
     pass_TexCoord = in_TexCoord;
     out_Position = mul(in_Proj, vertex);
 }
@@ -191,7 +197,8 @@ void main(float4 pass_Vertex : TEXCOORD0,
             specular += color.xyz * float3(0.8, 0.75, 0.4) * pow(max(dot(r, v), 0.0), 60.0);
     }
     float3 light = float3(0.1, 0.1, 0.1) + diffuse + specular;
-)") + body + R"(
+)") + body +
+           R"(
 }
 )";
 }
@@ -204,8 +211,8 @@ char const hlsl_normal_model[] = "normalize(in_Normal)";
 String Program(String const &vert, String const &frag, String const &hlsl_vert,
                String const &hlsl_frag)
 {
-    return String("[vert.glsl]\n") + vert + "\n[frag.glsl]\n" + frag + "\n[vert.hlsl]\n"
-           + hlsl_vert + "\n[frag.hlsl]\n" + hlsl_frag;
+    return String("[vert.glsl]\n") + vert + "\n[frag.glsl]\n" + frag + "\n[vert.hlsl]\n" +
+           hlsl_vert + "\n[frag.hlsl]\n" + hlsl_frag;
 }
 
 String BuildText(int mode, bool bounded_lights)
@@ -228,27 +235,27 @@ void main(void)
     case 1: // the vertex colour as it is
         // The normal term is 1 for any normal; it keeps in_Normal in use so
         // that the program has every attribute the mesh binds.
-        return Program(String(vert_decls) + VertMain(normal_view, "in_Color", ""),
-                       String(frag_decls) + R"(
+        return Program(
+            String(vert_decls) + VertMain(normal_view, "in_Color", ""), String(frag_decls) + R"(
 void main(void)
 {
     gl_FragColor = pass_Color * length(normalize(pass_TNormal));
 }
 )",
-                       HlslVert(hlsl_normal_view, "in_Color"),
-                       HlslFrag("    out_FragColor = pass_Color * length(normalize(pass_TNormal));"));
+            HlslVert(hlsl_normal_view, "in_Color"),
+            HlslFrag("    out_FragColor = pass_Color * length(normalize(pass_TNormal));"));
 
     case 2: // lit white; only the vertex alpha is kept
-        return Program(
-            String(vert_decls) + VertMain(normal_view, "vec4(1.0, 1.0, 1.0, in_Color.w)", ""),
-            String(frag_decls) + FragLighting(bounded_lights) + R"(
+        return Program(String(vert_decls) +
+                           VertMain(normal_view, "vec4(1.0, 1.0, 1.0, in_Color.w)", ""),
+                       String(frag_decls) + FragLighting(bounded_lights) + R"(
 void main(void)
 {
     gl_FragColor = pass_Color * vec4(lighting(), 1.0);
 }
 )",
-            HlslVert(hlsl_normal_view, "float4(1.0, 1.0, 1.0, in_Color.w)"),
-            HlslFrag("    out_FragColor = pass_Color * float4(light, 1.0);"));
+                       HlslVert(hlsl_normal_view, "float4(1.0, 1.0, 1.0, in_Color.w)"),
+                       HlslFrag("    out_FragColor = pass_Color * float4(light, 1.0);"));
 
     case 3: // each direction of the model-space normal has its colour:
             // +x red, -x cyan, +y green, -y magenta, +z blue, -z yellow

@@ -32,8 +32,7 @@ struct RenderContext::Saved
 namespace
 {
 
-template <typename T>
-void SaveOnce(bool &flag, T &slot, T value)
+template <typename T> void SaveOnce(bool &flag, T &slot, T value)
 {
     if (!flag)
     {
@@ -44,7 +43,9 @@ void SaveOnce(bool &flag, T &slot, T value)
 
 } // namespace
 
-RenderContext::RenderContext() : m_data(new Saved) {}
+RenderContext::RenderContext() : m_data(new Saved)
+{
+}
 
 RenderContext::~RenderContext()
 {

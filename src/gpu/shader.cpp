@@ -86,8 +86,7 @@ Shader *Shader::Create(char const *text)
         if (g_cache[i]->m_data->vert_crc == vc && g_cache[i]->m_data->frag_crc == fc)
             return g_cache[i];
 
-    ASSERT(g_count < CACHE_SIZE, "too many shader programs: the cache has room for %d",
-           CACHE_SIZE);
+    ASSERT(g_count < CACHE_SIZE, "too many shader programs: the cache has room for %d", CACHE_SIZE);
     Shader *ret = new Shader(vert, frag);
     g_cache[g_count++] = ret;
     return ret;
@@ -206,7 +205,8 @@ int Shader::GetVersion()
 
     // Judged by the info log, not the status: a 1.30 text that compiles
     // with a warning counts as unsupported.
-    auto log_length = [](GLuint shader, char const *text) {
+    auto log_length = [](GLuint shader, char const *text)
+    {
         char log[LOG_SIZE];
         GLsizei len = 0;
         glShaderSource(shader, 1, &text, nullptr);

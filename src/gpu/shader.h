@@ -31,8 +31,8 @@ struct ShaderAttrib
 {
     constexpr ShaderAttrib() : m_flags(~uint64_t(0)) {}
     constexpr ShaderAttrib(VertexUsage usage, int index, int location)
-        : m_flags((uint64_t)(uint32_t)location << 32
-                  | (uint64_t)(((uint32_t)usage << 16) | ((uint32_t)index & 0xffffu)))
+        : m_flags((uint64_t)(uint32_t)location << 32 |
+                  (uint64_t)(((uint32_t)usage << 16) | ((uint32_t)index & 0xffffu)))
     {
     }
 

@@ -13,9 +13,13 @@ GpuShaderData::GpuShaderData(uint16_t usage_set, Shader *shader, int render_mode
 {
 }
 
-GpuShaderData::~GpuShaderData() {}
+GpuShaderData::~GpuShaderData()
+{
+}
 
-void GpuShaderData::SetupShaderDatas(mat4 const &) {}
+void GpuShaderData::SetupShaderDatas(mat4 const &)
+{
+}
 
 void GpuShaderData::AddUniform(char const *name)
 {
@@ -57,8 +61,8 @@ void DefaultShaderData::SetSkipUnlitLights(bool on)
 }
 
 DefaultShaderData::DefaultShaderData(int mode)
-    : GpuShaderData(UsageBit(VertexUsage::Position) | UsageBit(VertexUsage::Normal)
-                        | UsageBit(VertexUsage::Color),
+    : GpuShaderData(UsageBit(VertexUsage::Position) | UsageBit(VertexUsage::Normal) |
+                        UsageBit(VertexUsage::Color),
                     Shader::Create(ProgramText(mode)), mode)
 {
     if (mode == 4)
@@ -81,7 +85,9 @@ DefaultShaderData::DefaultShaderData(int mode)
     m_all.lights = *GetUniform("u_Lights");
 }
 
-DefaultShaderData::~DefaultShaderData() {}
+DefaultShaderData::~DefaultShaderData()
+{
+}
 
 DefaultShaderData::Program DefaultShaderData::Locate(Shader *shader)
 {
@@ -112,10 +118,9 @@ DefaultShaderData::Program const &DefaultShaderData::DrawProgram()
     Shader *shader = Shader::Create(ProgramText(m_render_mode, true));
     bool same_inputs = true;
     for (Named<ShaderAttrib> const &a : m_attributes)
-        same_inputs = same_inputs
-                      && shader->GetAttribLocation(a.name.C(), a.value.GetUsage(), a.value.GetIndex())
-                                     .GetLocation()
-                             == a.value.GetLocation();
+        same_inputs = same_inputs &&
+                      shader->GetAttribLocation(a.name.C(), a.value.GetUsage(), a.value.GetIndex())
+                              .GetLocation() == a.value.GetLocation();
     if (same_inputs)
         m_bounded = Locate(shader);
     else

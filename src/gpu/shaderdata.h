@@ -26,7 +26,10 @@ namespace ruk
 {
 
 // Usage-set bits.
-constexpr uint16_t UsageBit(VertexUsage usage) { return uint16_t(1u << int(usage)); }
+constexpr uint16_t UsageBit(VertexUsage usage)
+{
+    return uint16_t(1u << int(usage));
+}
 
 class GpuShaderData
 {
@@ -66,8 +69,7 @@ public:
     int AttributeCount() const { return m_attributes.Count(); }
 
 protected:
-    template <typename T>
-    struct Named
+    template <typename T> struct Named
     {
         String name;
         T value;

@@ -22,8 +22,8 @@ struct TypeInfo
 
 TypeInfo GetTypeInfo(int code)
 {
-    static GLenum const groups[] = { GL_FLOAT, GL_DOUBLE, GL_BYTE, GL_UNSIGNED_BYTE,
-                                     GL_SHORT, GL_UNSIGNED_SHORT, GL_INT, GL_UNSIGNED_INT };
+    static GLenum const groups[] = { GL_FLOAT, GL_DOUBLE,         GL_BYTE, GL_UNSIGNED_BYTE,
+                                     GL_SHORT, GL_UNSIGNED_SHORT, GL_INT,  GL_UNSIGNED_INT };
     if (code < 5 || code > VertexType::Last)
         return TypeInfo{ 0, 0 };
     return TypeInfo{ (code - 5) % 4 + 1, groups[(code - 5) / 4] };
@@ -233,7 +233,8 @@ void VertexDeclaration::SetStream(VertexBuffer *buf, ShaderAttrib a1, ShaderAttr
         {
         case GL_FLOAT:
         case GL_DOUBLE:
-            glVertexAttribPointer((GLuint)location, t.components, t.type, GL_FALSE, stride, pointer);
+            glVertexAttribPointer((GLuint)location, t.components, t.type, GL_FALSE, stride,
+                                  pointer);
             break;
         case GL_BYTE:
         case GL_UNSIGNED_BYTE:

@@ -33,33 +33,72 @@ namespace VertexType
 enum : uint8_t
 {
     None = 0,
-    Float = 5, // 5..8: 1 to 4 floats
+    Float = 5,  // 5..8: 1 to 4 floats
     Double = 9, // 9..12
     Byte = 13,  // 13..16
     UByte = 17, // 17..20; 20 is a packed byte colour
     Short = 21,
     UShort = 25,
     Int = 29,
-    UInt = 33,  // 33..36
+    UInt = 33, // 33..36
     Last = 36,
 };
 } // namespace VertexType
 
 // The type code of a component's C++ value type.
 template <typename T> struct VertexTypeCode;
-template <> struct VertexTypeCode<float> { static constexpr uint8_t value = 5; };
-template <> struct VertexTypeCode<vec2> { static constexpr uint8_t value = 6; };
-template <> struct VertexTypeCode<vec3> { static constexpr uint8_t value = 7; };
-template <> struct VertexTypeCode<vec4> { static constexpr uint8_t value = 8; };
-template <> struct VertexTypeCode<double> { static constexpr uint8_t value = 9; };
-template <> struct VertexTypeCode<int8_t> { static constexpr uint8_t value = 13; };
-template <> struct VertexTypeCode<uint8_t> { static constexpr uint8_t value = 17; };
-template <> struct VertexTypeCode<u8vec4> { static constexpr uint8_t value = 20; };
-template <> struct VertexTypeCode<int16_t> { static constexpr uint8_t value = 21; };
-template <> struct VertexTypeCode<uint16_t> { static constexpr uint8_t value = 25; };
-template <> struct VertexTypeCode<int32_t> { static constexpr uint8_t value = 29; };
-template <> struct VertexTypeCode<ivec2> { static constexpr uint8_t value = 30; };
-template <> struct VertexTypeCode<uint32_t> { static constexpr uint8_t value = 33; };
+template <> struct VertexTypeCode<float>
+{
+    static constexpr uint8_t value = 5;
+};
+template <> struct VertexTypeCode<vec2>
+{
+    static constexpr uint8_t value = 6;
+};
+template <> struct VertexTypeCode<vec3>
+{
+    static constexpr uint8_t value = 7;
+};
+template <> struct VertexTypeCode<vec4>
+{
+    static constexpr uint8_t value = 8;
+};
+template <> struct VertexTypeCode<double>
+{
+    static constexpr uint8_t value = 9;
+};
+template <> struct VertexTypeCode<int8_t>
+{
+    static constexpr uint8_t value = 13;
+};
+template <> struct VertexTypeCode<uint8_t>
+{
+    static constexpr uint8_t value = 17;
+};
+template <> struct VertexTypeCode<u8vec4>
+{
+    static constexpr uint8_t value = 20;
+};
+template <> struct VertexTypeCode<int16_t>
+{
+    static constexpr uint8_t value = 21;
+};
+template <> struct VertexTypeCode<uint16_t>
+{
+    static constexpr uint8_t value = 25;
+};
+template <> struct VertexTypeCode<int32_t>
+{
+    static constexpr uint8_t value = 29;
+};
+template <> struct VertexTypeCode<ivec2>
+{
+    static constexpr uint8_t value = 30;
+};
+template <> struct VertexTypeCode<uint32_t>
+{
+    static constexpr uint8_t value = 33;
+};
 
 // The layout of one stream: up to 12 components in order.
 class VertexStreamBase
@@ -87,12 +126,10 @@ protected:
 };
 
 // VertexStream<vec3, u8vec4>(VertexUsage::Position, VertexUsage::Color)
-template <typename... T>
-class VertexStream : public VertexStreamBase
+template <typename... T> class VertexStream : public VertexStreamBase
 {
 public:
-    template <typename... U>
-    explicit VertexStream(U... usages)
+    template <typename... U> explicit VertexStream(U... usages)
     {
         static_assert(sizeof...(T) <= MAX_COMPONENTS, "a stream has room for 12 components");
         (AddComponent(VertexTypeCode<T>::value, VertexUsage(usages), (uint8_t)sizeof(T)), ...);

@@ -6,9 +6,9 @@ namespace ruk
 char const *VertexUsage::C() const
 {
     static char const *const names[] = {
-        "Position", "BlendWeight", "BlendIndices", "Normal", "PointSize",
-        "TexCoord", "TexCoordExt", "Tangent", "Binormal", "TessFactor",
-        "PositionT", "Color", "Fog", "Depth", "Sample",
+        "Position",  "BlendWeight", "BlendIndices", "Normal",   "PointSize",
+        "TexCoord",  "TexCoordExt", "Tangent",      "Binormal", "TessFactor",
+        "PositionT", "Color",       "Fog",          "Depth",    "Sample",
     };
     int code = (int)m_value;
     return code >= 0 && code < (int)Max ? names[code] : "UNDEFINED";

@@ -37,11 +37,11 @@ Renderer *g_renderer = nullptr;
 long g_state_calls = 0;
 
 // Every OpenGL call a setter makes goes through this, so it is counted.
-#define STATE_CALL(call)                                                       \
-    do                                                                         \
-    {                                                                          \
-        ++g_state_calls;                                                       \
-        call;                                                                  \
+#define STATE_CALL(call)                                                                           \
+    do                                                                                             \
+    {                                                                                              \
+        ++g_state_calls;                                                                           \
+        call;                                                                                      \
     } while (0)
 
 Renderer &State()
@@ -53,7 +53,7 @@ Renderer &State()
 // Codes 1..8 of AlphaFunc and DepthFunc; 0 for anything else.
 GLenum CompareFunc(int code)
 {
-    static GLenum const table[] = { GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
+    static GLenum const table[] = { GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
                                     GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS };
     return code >= 1 && code <= 8 ? table[code - 1] : 0;
 }
@@ -61,9 +61,12 @@ GLenum CompareFunc(int code)
 GLenum BlendFactor(BlendFunc f, GLenum fallback)
 {
     static GLenum const table[] = {
-        GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_DST_COLOR,
-        GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,
-        GL_ONE_MINUS_DST_ALPHA, GL_CONSTANT_COLOR, GL_ONE_MINUS_CONSTANT_COLOR,
+        GL_ZERO,           GL_ONE,
+        GL_SRC_COLOR,      GL_ONE_MINUS_SRC_COLOR,
+        GL_DST_COLOR,      GL_ONE_MINUS_DST_COLOR,
+        GL_SRC_ALPHA,      GL_ONE_MINUS_SRC_ALPHA,
+        GL_DST_ALPHA,      GL_ONE_MINUS_DST_ALPHA,
+        GL_CONSTANT_COLOR, GL_ONE_MINUS_CONSTANT_COLOR,
         GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA,
     };
     int code = (int)f;
@@ -241,17 +244,50 @@ void Video::SetPolygonMode(PolygonMode mode)
     r.m_polygon_mode = mode;
 }
 
-ibox2 Video::GetViewport() { return State().m_viewport; }
-vec4 Video::GetClearColor() { return State().m_clear_color; }
-float Video::GetClearDepth() { return State().m_clear_depth; }
-AlphaFunc Video::GetAlphaFunc() { return State().m_alpha_func; }
-float Video::GetAlphaValue() { return State().m_alpha_value; }
-BlendFunc Video::GetBlendSrc() { return State().m_blend_src; }
-BlendFunc Video::GetBlendDst() { return State().m_blend_dst; }
-DepthFunc Video::GetDepthFunc() { return State().m_depth_func; }
-CullMode Video::GetFaceCulling() { return State().m_face_culling; }
-PolygonMode Video::GetPolygonMode() { return State().m_polygon_mode; }
+ibox2 Video::GetViewport()
+{
+    return State().m_viewport;
+}
+vec4 Video::GetClearColor()
+{
+    return State().m_clear_color;
+}
+float Video::GetClearDepth()
+{
+    return State().m_clear_depth;
+}
+AlphaFunc Video::GetAlphaFunc()
+{
+    return State().m_alpha_func;
+}
+float Video::GetAlphaValue()
+{
+    return State().m_alpha_value;
+}
+BlendFunc Video::GetBlendSrc()
+{
+    return State().m_blend_src;
+}
+BlendFunc Video::GetBlendDst()
+{
+    return State().m_blend_dst;
+}
+DepthFunc Video::GetDepthFunc()
+{
+    return State().m_depth_func;
+}
+CullMode Video::GetFaceCulling()
+{
+    return State().m_face_culling;
+}
+PolygonMode Video::GetPolygonMode()
+{
+    return State().m_polygon_mode;
+}
 
-long Video::StateCallCount() { return g_state_calls; }
+long Video::StateCallCount()
+{
+    return g_state_calls;
+}
 
 } // namespace ruk

@@ -82,8 +82,8 @@ bool SdlImageData::Open(char const *path)
     // files, other channel orders) is blitted onto a surface that is.
     if (!IsPackedRgba(m_img))
     {
-        SDL_Surface *tmp = SDL_CreateRGBSurface(SDL_SWSURFACE, m_img->w, m_img->h, 32,
-                                                rmask, gmask, bmask, amask);
+        SDL_Surface *tmp =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, m_img->w, m_img->h, 32, rmask, gmask, bmask, amask);
         if (!tmp)
         {
             Log::Error("could not convert image %s: %s\n", path, SDL_GetError());

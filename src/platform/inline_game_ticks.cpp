@@ -15,7 +15,9 @@ struct GameTicks::Data
     unsigned rand_state = RandStart;
 };
 
-GameTicks::GameTicks(void (*tick)()) : m_data(new Data{ tick }) {}
+GameTicks::GameTicks(void (*tick)()) : m_data(new Data{ tick })
+{
+}
 
 GameTicks::~GameTicks()
 {
@@ -28,10 +30,16 @@ void GameTicks::Release()
     m_data->tick();
 }
 
-void GameTicks::Timed() {}
+void GameTicks::Timed()
+{
+}
 
-void GameTicks::Wait() {}
+void GameTicks::Wait()
+{
+}
 
-void GameTicks::Drain() {}
+void GameTicks::Drain()
+{
+}
 
 } // namespace ruk

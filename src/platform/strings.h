@@ -10,6 +10,9 @@ namespace ruk
 {
 
 // Case-insensitive comparison of two NUL-terminated texts (ASCII letters).
-inline int stricmp(char const *a, char const *b) { return strcasecmp(a, b); }
+inline int stricmp(char const *a, char const *b)
+{
+    return strcasecmp(a, b);
+}
 
 } // namespace ruk

@@ -25,10 +25,7 @@ public:
 class Thread : public ThreadBase
 {
 public:
-    explicit Thread(std::function<int()> function)
-      : m_thread([function] { function(); })
-    {
-    }
+    explicit Thread(std::function<int()> function) : m_thread([function] { function(); }) {}
 
     ~Thread() override
     {

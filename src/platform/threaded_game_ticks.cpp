@@ -26,19 +26,23 @@ GameTicks::GameTicks(void (*tick)()) : m_data(new Data)
 {
     m_data->tick = tick;
     Data *data = m_data;
-    m_data->game = new Thread([data] {
-        while (data->gametick.Pop())
+    m_data->game = new Thread(
+        [data]
         {
-            data->tick();
-            data->drawtick.Push(1);
-        }
-        data->drawtick.Push(0);
-        return 0;
-    });
-    m_data->disk = new Thread([data] {
-        data->diskjob.Pop();
-        return 0;
-    });
+            while (data->gametick.Pop())
+            {
+                data->tick();
+                data->drawtick.Push(1);
+            }
+            data->drawtick.Push(0);
+            return 0;
+        });
+    m_data->disk = new Thread(
+        [data]
+        {
+            data->diskjob.Pop();
+            return 0;
+        });
 }
 
 GameTicks::~GameTicks()

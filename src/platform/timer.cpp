@@ -27,7 +27,9 @@ float Elapsed(uint64_t from, uint64_t to)
 
 } // namespace
 
-Timer::Timer() : m_last(CounterNow()) {}
+Timer::Timer() : m_last(CounterNow())
+{
+}
 
 float Timer::Get()
 {

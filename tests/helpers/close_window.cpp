@@ -40,9 +40,9 @@ bool OwnedBy(Display *display, Window window, Atom pid_atom, pid_t pid)
     unsigned long count, remaining;
     unsigned char *data = nullptr;
     bool owned = false;
-    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &remaining, &data) == Success
-        && data && format == 32 && count == 1)
+    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &remaining, &data) == Success &&
+        data && format == 32 && count == 1)
         owned = *reinterpret_cast<unsigned long *>(data) == (unsigned long)pid;
     if (data)
         XFree(data);
@@ -80,8 +80,8 @@ Window FindWindow(Display *display, pid_t pid, Atom pid_atom, Atom delete_atom)
     if (!XQueryTree(display, root, &root, &parent, &children, &count))
         return 0;
     for (unsigned int i = 0; i < count && !found; ++i)
-        if (OwnedBy(display, children[i], pid_atom, pid) && TakesDeleteRequests(display, children[i], delete_atom)
-            && Shown(display, children[i]))
+        if (OwnedBy(display, children[i], pid_atom, pid) &&
+            TakesDeleteRequests(display, children[i], delete_atom) && Shown(display, children[i]))
             found = children[i];
     if (children)
         XFree(children);
@@ -126,7 +126,8 @@ int main(int argc, char **argv)
     }
     if (first >= argc)
     {
-        fprintf(stderr, "usage: close_window [--delay SECONDS] [--signal NUMBER] PROGRAM [ARGUMENT...]\n");
+        fprintf(stderr,
+                "usage: close_window [--delay SECONDS] [--signal NUMBER] PROGRAM [ARGUMENT...]\n");
         return 2;
     }
 
@@ -214,7 +215,8 @@ int main(int argc, char **argv)
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(display, window, False, NoEventMask, &event);
         XFlush(display);
-        fprintf(stderr, "close_window: close request sent to window 0x%lx\n", (unsigned long)window);
+        fprintf(stderr, "close_window: close request sent to window 0x%lx\n",
+                (unsigned long)window);
     }
     Clock::time_point sent = Clock::now();
 

@@ -32,7 +32,8 @@ void QuitTickerAtExit()
 
 bool OpenGLWindow(int width, int height, std::string *reason)
 {
-    auto fail = [reason](std::string const &why) {
+    auto fail = [reason](std::string const &why)
+    {
         if (reason)
             *reason = why;
         return false;
@@ -42,9 +43,9 @@ bool OpenGLWindow(int width, int height, std::string *reason)
     {
         if (width == g_width && height == g_height)
             return true;
-        return fail("the test window is already open at " + std::to_string(g_width) + "x"
-                    + std::to_string(g_height) + ", not " + std::to_string(width) + "x"
-                    + std::to_string(height) + " (one size per test program)");
+        return fail("the test window is already open at " + std::to_string(g_width) + "x" +
+                    std::to_string(g_height) + ", not " + std::to_string(width) + "x" +
+                    std::to_string(height) + " (one size per test program)");
     }
     if (!g_failure.empty())
         return fail(g_failure);
@@ -52,7 +53,8 @@ bool OpenGLWindow(int width, int height, std::string *reason)
     char const *display = getenv("DISPLAY");
     if (!display || !*display)
     {
-        g_failure = "no display (DISPLAY is unset): run the GL tests under tools/test.sh or xvfb-run";
+        g_failure =
+            "no display (DISPLAY is unset): run the GL tests under tools/test.sh or xvfb-run";
         return fail(g_failure);
     }
     // Mesa's on-disk shader cache skips repeated compiles, and with them the

@@ -16,8 +16,8 @@ using ruk::vec3;
 ::testing::AssertionResult IndicesInRange(EasyMesh const &mesh)
 {
     if (mesh.IndexCount() % 3 != 0)
-        return ::testing::AssertionFailure() << "index count " << mesh.IndexCount()
-                                             << " is not whole triangles";
+        return ::testing::AssertionFailure()
+               << "index count " << mesh.IndexCount() << " is not whole triangles";
     for (int i = 0; i < mesh.IndexCount(); ++i)
         if (mesh.Indices()[i] >= mesh.VertexCount())
             return ::testing::AssertionFailure()
@@ -46,8 +46,8 @@ vec3 FaceNormal(EasyMesh const &mesh, int t)
             c += mesh.Vertices()[mesh.Indices()[3 * t + k]].position;
         c = c * (1.f / 3.f);
         if (dot(n, c - centre) <= 0.f)
-            return ::testing::AssertionFailure() << "triangle " << t << " at " << Describe(c)
-                                                 << " faces " << Describe(n);
+            return ::testing::AssertionFailure()
+                   << "triangle " << t << " at " << Describe(c) << " faces " << Describe(n);
     }
     return ::testing::AssertionSuccess();
 }
@@ -69,10 +69,11 @@ float SignedVolume(EasyMesh const &mesh, int first)
 {
     // Number the distinct corner positions, welding those within 1e-4.
     std::vector<vec3> points;
-    auto point_id = [&](vec3 p) {
+    auto point_id = [&](vec3 p)
+    {
         for (size_t i = 0; i < points.size(); ++i)
-            if (std::fabs(points[i].x - p.x) <= 1e-4f && std::fabs(points[i].y - p.y) <= 1e-4f
-                && std::fabs(points[i].z - p.z) <= 1e-4f)
+            if (std::fabs(points[i].x - p.x) <= 1e-4f && std::fabs(points[i].y - p.y) <= 1e-4f &&
+                std::fabs(points[i].z - p.z) <= 1e-4f)
                 return (int)i;
         points.push_back(p);
         return (int)points.size() - 1;
@@ -122,8 +123,8 @@ float SignedVolume(EasyMesh const &mesh, int first)
             for (int w : found->second)
             {
                 vec3 q = mesh.Vertices()[w].position;
-                if (std::fabs(p.x - q.x) <= weld && std::fabs(p.y - q.y) <= weld
-                    && std::fabs(p.z - q.z) <= weld)
+                if (std::fabs(p.x - q.x) <= weld && std::fabs(p.y - q.y) <= weld &&
+                    std::fabs(p.z - q.z) <= weld)
                 {
                     place[v] = w;
                     break;
@@ -144,8 +145,8 @@ float SignedVolume(EasyMesh const &mesh, int first)
             p[c] = mesh.Vertices()[k[c]].position;
         }
         float longest = std::max({ length(p[1] - p[0]), length(p[2] - p[1]), length(p[0] - p[2]) });
-        bool const flat = k[0] == k[1] || k[1] == k[2] || k[2] == k[0]
-                          || length(cross(p[1] - p[0], p[2] - p[0])) < 1e-6f * longest;
+        bool const flat = k[0] == k[1] || k[1] == k[2] || k[2] == k[0] ||
+                          length(cross(p[1] - p[0], p[2] - p[0])) < 1e-6f * longest;
         if (flat)
             return ::testing::AssertionFailure()
                    << "triangle " << i / 3 << " at " << Describe(p[0]) << " has no area";

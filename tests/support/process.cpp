@@ -49,13 +49,14 @@ ProcessResult RunProcess(std::vector<std::string> const &argv, ProcessOptions co
     }
     close(pipe_fds[1]);
 
-    auto deadline = std::chrono::steady_clock::now()
-                  + std::chrono::milliseconds((long)(options.timeout_seconds * 1000));
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds((long)(options.timeout_seconds * 1000));
     char buffer[4096];
     for (;;)
     {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()).count();
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
         if (left <= 0)
         {
             result.timed_out = true;

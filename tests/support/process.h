@@ -10,7 +10,7 @@ struct ProcessResult
 {
     int exit_status = -1; // -1 when killed by a signal or timed out
     bool timed_out = false;
-    std::string output;   // standard output and standard error, interleaved
+    std::string output; // standard output and standard error, interleaved
 };
 
 struct ProcessOptions

@@ -8,8 +8,8 @@
 
 #if !GTEST_HAS_DEATH_TEST
 #define EXPECT_DEATH(statement, regex) GTEST_UNSUPPORTED_DEATH_TEST(statement, regex, )
-#define ASSERT_DEATH(statement, regex) GTEST_UNSUPPORTED_DEATH_TEST(statement, regex, return)
+#define ASSERT_DEATH(statement, regex) GTEST_UNSUPPORTED_DEATH_TEST(statement, regex, return )
 #define EXPECT_EXIT(statement, predicate, regex) GTEST_UNSUPPORTED_DEATH_TEST(statement, regex, )
-#define ASSERT_EXIT(statement, predicate, regex)                                                 \
-    GTEST_UNSUPPORTED_DEATH_TEST(statement, regex, return)
+#define ASSERT_EXIT(statement, predicate, regex)                                                   \
+    GTEST_UNSUPPORTED_DEATH_TEST(statement, regex, return )
 #endif

@@ -122,8 +122,7 @@ CompileReport CompileScript(ruk::EasyMesh &mesh, std::string const &script)
         report.syntax_error = true;
         int line = 0, column = 0;
         if (sscanf(report.log.c_str() + at + sizeof SyntaxErrorPrefix - 1, "%d column %d", &line,
-                   &column)
-            == 2)
+                   &column) == 2)
             report.column = column;
     }
     report.vertex_limit = mesh.Failure() == ruk::MeshFailure::Limit;
@@ -152,8 +151,8 @@ std::string CaretDisplay(std::string const &script, std::string const &name, int
         int line = 1;
         for (size_t i = 0; i < start; ++i)
             line += script[i] == '\n';
-        out += "line " + std::to_string(line) + ", column " + std::to_string(offset - start + 1)
-               + " of " + (name.empty() ? std::string("the script") : name) + ":\n";
+        out += "line " + std::to_string(line) + ", column " + std::to_string(offset - start + 1) +
+               " of " + (name.empty() ? std::string("the script") : name) + ":\n";
     }
     for (size_t i = start; i < end; ++i)
         out += Shown((unsigned char)script[i]);

@@ -72,8 +72,8 @@ View FramingView(Bounds const &bounds, float yaw, float pitch, int width, int he
     // itself would square the eye's coordinates.
     mat4 turn(mat3(mat4::lookat(dir, vec3(0.f), vec3(0.f, 1.f, 0.f))));
     v.view = mat4::translate(0.f, 0.f, -dist * r) * turn;
-    v.projection = mat4::perspective(Fov, (float)width, (float)height, dist - 1.1f, dist + 1.1f)
-                   * mat4::scale(1.f / r);
+    v.projection = mat4::perspective(Fov, (float)width, (float)height, dist - 1.1f, dist + 1.1f) *
+                   mat4::scale(1.f / r);
     return v;
 }
 

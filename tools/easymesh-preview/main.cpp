@@ -51,8 +51,9 @@ int Run(int argc, char **argv)
     }
     if (report.vertex_limit)
     {
-        fprintf(stderr, "easymesh-preview: the mesh passes the vertex limit: one mesh holds at "
-                        "most %d vertices (16-bit indices); nothing rendered\n",
+        fprintf(stderr,
+                "easymesh-preview: the mesh passes the vertex limit: one mesh holds at "
+                "most %d vertices (16-bit indices); nothing rendered\n",
                 ruk::EasyMesh::MaxVertices);
         return MeshFailed;
     }

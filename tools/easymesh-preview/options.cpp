@@ -158,7 +158,8 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
     bool have_words = false;
     bool only_words = false;
 
-    auto fail = [error](std::string const &why) {
+    auto fail = [error](std::string const &why)
+    {
         *error = why;
         return false;
     };
@@ -206,11 +207,12 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
         }
         else
         {
-            static char const *const valued[] = { "-f", "--file", "-o", "--output", "-s",
-                                                  "--size", "-t", "--turntable", "--yaw",
-                                                  "--pitch", "--background", "--supersample",
-                                                  "--mode", "-e", "--export", "-w",
-                                                  "--watch", "--frames", "--png" };
+            static char const *const valued[] = {
+                "-f",     "--file",      "-o",       "--output", "-s",           "--size",
+                "-t",     "--turntable", "--yaw",    "--pitch",  "--background", "--supersample",
+                "--mode", "-e",          "--export", "-w",       "--watch",      "--frames",
+                "--png"
+            };
             bool known = false;
             for (char const *v : valued)
                 known = known || name == v;
@@ -234,8 +236,8 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
         else if (name == "-e" || name == "--export")
         {
             if (!ExportFormatFor(value))
-                return fail("cannot export to \"" + value + "\": the name must end in "
-                            + ExportExtensions());
+                return fail("cannot export to \"" + value + "\": the name must end in " +
+                            ExportExtensions());
             o.exports.push_back(value);
         }
         else if (name == "-w" || name == "--watch")
@@ -258,15 +260,15 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
         else if (name == "-s" || name == "--size")
         {
             if (!ParseSize(v, &o.width, &o.height))
-                return fail("bad size \"" + value + "\": expected WxH or N, from 1 to "
-                            + std::to_string(MaxSide));
+                return fail("bad size \"" + value + "\": expected WxH or N, from 1 to " +
+                            std::to_string(MaxSide));
             size_given = true;
         }
         else if (name == "-t" || name == "--turntable")
         {
             if (!ParseInt(v, 1, MaxFrames, &o.frames))
-                return fail("bad frame count \"" + value + "\": expected 1 to "
-                            + std::to_string(MaxFrames));
+                return fail("bad frame count \"" + value + "\": expected 1 to " +
+                            std::to_string(MaxFrames));
         }
         else if (name == "--yaw")
         {
@@ -286,14 +288,14 @@ bool ParseOptions(int argc, char const *const *argv, Options *options, std::stri
         else if (name == "--supersample")
         {
             if (!ParseInt(v, 1, MaxSupersample, &o.supersample))
-                return fail("bad supersample factor \"" + value + "\": expected 1 to "
-                            + std::to_string(MaxSupersample));
+                return fail("bad supersample factor \"" + value + "\": expected 1 to " +
+                            std::to_string(MaxSupersample));
         }
         else if (name == "--mode")
         {
             if (!ParseInt(v, 0, RenderModes - 1, &o.mode))
-                return fail("bad mode \"" + value + "\": expected 0 to "
-                            + std::to_string(RenderModes - 1));
+                return fail("bad mode \"" + value + "\": expected 0 to " +
+                            std::to_string(RenderModes - 1));
         }
         else
             return fail("unknown option " + name);
@@ -357,8 +359,7 @@ bool ReadScriptFile(std::string const &path, std::string *script, std::string *e
     size_t nul = text.find('\0');
     if (nul != std::string::npos)
     {
-        *error = path + " holds a NUL byte at offset " + std::to_string(nul)
-                 + "; a script is text";
+        *error = path + " holds a NUL byte at offset " + std::to_string(nul) + "; a script is text";
         return false;
     }
     *script = text;
@@ -376,8 +377,8 @@ std::string FrameFileName(std::string const &output, int frame, int frames)
     snprintf(number, sizeof number, "-%0*d", digits, frame);
     size_t slash = output.rfind('/');
     size_t dot = output.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == 0
-        || (slash != std::string::npos && dot == slash + 1))
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == 0 ||
+        (slash != std::string::npos && dot == slash + 1))
         return output + number;
     return output.substr(0, dot) + number + output.substr(dot);
 }

@@ -15,14 +15,14 @@ struct Options
     std::string script_name; // where it came from: a file name, or empty
     std::string output = "easymesh.png";
     int width = 256, height = 256;
-    int frames = 1;          // pictures of a turntable; 1 is a still
-    float yaw = 30.f;        // camera azimuth about +Y, degrees
-    float pitch = 25.f;      // camera elevation above the XZ plane, degrees
-    int supersample = 2;     // rendered at this many times the size, then averaged down
-    int mode = 0;            // the mesh program (Video's RenderMode); 0 is the lit default
+    int frames = 1;      // pictures of a turntable; 1 is a still
+    float yaw = 30.f;    // camera azimuth about +Y, degrees
+    float pitch = 25.f;  // camera elevation above the XZ plane, degrees
+    int supersample = 2; // rendered at this many times the size, then averaged down
+    int mode = 0;        // the mesh program (Video's RenderMode); 0 is the lit default
     ruk::vec4 background = ruk::vec4(41 / 255.f, 43 / 255.f, 51 / 255.f, 1.f); // #292b33
-    bool render = true;      // false: counts only, no window
-    bool two_sided = false;  // draw back faces too (for open meshes)
+    bool render = true;     // false: counts only, no window
+    bool two_sided = false; // draw back faces too (for open meshes)
     bool help = false;
 
     // Model files to write (mesh_export.h).

@@ -61,10 +61,11 @@ std::vector<uint8_t> Downsample(std::vector<uint8_t> const &rgba, int width, int
                 int sum = 0;
                 for (int dy = 0; dy < s; ++dy)
                     for (int dx = 0; dx < s; ++dx)
-                        sum += rgba[((size_t)(y * s + dy) * (size_t)wide + (size_t)(x * s + dx)) * 4
-                                    + (size_t)c];
-                rgb[((size_t)y * (size_t)width + (size_t)x) * 3 + (size_t)c]
-                    = (uint8_t)((sum + s * s / 2) / (s * s));
+                        sum +=
+                            rgba[((size_t)(y * s + dy) * (size_t)wide + (size_t)(x * s + dx)) * 4 +
+                                 (size_t)c];
+                rgb[((size_t)y * (size_t)width + (size_t)x) * 3 + (size_t)c] =
+                    (uint8_t)((sum + s * s / 2) / (s * s));
             }
     return rgb;
 }
@@ -218,24 +219,24 @@ bool RenderPictures(EasyMesh &mesh, Options const &options)
     int side = MaxTargetSide();
     if (options.width > side || options.height > side)
     {
-        fprintf(stderr, "easymesh-preview: %dx%d is larger than this OpenGL allows (%d pixels a "
-                        "side)\n",
+        fprintf(stderr,
+                "easymesh-preview: %dx%d is larger than this OpenGL allows (%d pixels a "
+                "side)\n",
                 options.width, options.height, side);
         return false;
     }
     job.supersample = options.supersample;
-    while (job.supersample > 1
-           && (options.width * job.supersample > side || options.height * job.supersample > side
-               || (long long)options.width * options.height * job.supersample * job.supersample
-                      > MaxTargetPixels))
+    while (job.supersample > 1 &&
+           (options.width * job.supersample > side || options.height * job.supersample > side ||
+            (long long)options.width * options.height * job.supersample * job.supersample >
+                MaxTargetPixels))
         --job.supersample;
 
     int w = options.width * job.supersample, h = options.height * job.supersample;
-    job.target = new Framebuffer(ivec2(w, h), FramebufferFormat(FramebufferFormat::RGBA
-                                                                + FramebufferFormat::Unorm8));
+    job.target = new Framebuffer(
+        ivec2(w, h), FramebufferFormat(FramebufferFormat::RGBA + FramebufferFormat::Unorm8));
 
-    View view = FramingView(job.bounds, options.yaw, options.pitch, options.width,
-                            options.height);
+    View view = FramingView(job.bounds, options.yaw, options.pitch, options.width, options.height);
     job.camera = new Camera;
     Ticker::Ref(job.camera);
     job.camera->SetView(view.view);

@@ -15,12 +15,12 @@
 // leak check still scans every thread's stack, registers and static TLS and
 // reports every leak. Drop this once the toolchain's runtime is fixed.
 
-extern "C" const char *__asan_default_options()
+extern "C" char const *__asan_default_options()
 {
     return "intercept_tls_get_addr=0";
 }
 
-extern "C" const char *__lsan_default_options()
+extern "C" char const *__lsan_default_options()
 {
     return "intercept_tls_get_addr=0";
 }

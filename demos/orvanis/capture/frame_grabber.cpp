@@ -27,8 +27,8 @@ namespace orvanis
 namespace
 {
 
-char const *const phase_names[] = { "intro", "bounce", "sphere grid", "one cog", "cog field",
-                                    "torus wall", "last cog", "after the show" };
+char const *const phase_names[] = { "intro",     "bounce",     "sphere grid", "one cog",
+                                    "cog field", "torus wall", "last cog",    "after the show" };
 float const phase_ends[] = { 10.0f, 25.5f, 41.0f, 48.5f, 56.0f, 71.0f, 150.0f, 1e30f };
 int const phase_count = 8;
 
@@ -66,8 +66,8 @@ std::vector<int> FrameGrabber::FramesNeeded(CaptureRequest const &request, float
 }
 
 FrameGrabber::FrameGrabber(CaptureRequest const &request, int width, int height, float step)
-  : m_request(request), m_width(width), m_height(height), m_step(step),
-    m_pixels((size_t)width * (size_t)height * 3), m_phase_costs(phase_count)
+    : m_request(request), m_width(width), m_height(height), m_step(step),
+      m_pixels((size_t)width * (size_t)height * 3), m_phase_costs(phase_count)
 {
     m_drawgroup = 13; // after everything else has drawn
     m_last_frame = FrameAt(m_request.until, m_step);
@@ -287,8 +287,7 @@ void FrameGrabber::RecordStats(float time, double frame_ms)
 namespace
 {
 
-template <typename Get>
-double Median(std::vector<FrameGrabber::FrameCost> const &costs, Get get)
+template <typename Get> double Median(std::vector<FrameGrabber::FrameCost> const &costs, Get get)
 {
     std::vector<double> values;
     for (FrameGrabber::FrameCost const &cost : costs)

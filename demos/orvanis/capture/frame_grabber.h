@@ -15,21 +15,21 @@ class VideoWriter;
 // What the capture tool should write, in show time.
 struct CaptureRequest
 {
-    std::vector<float> times;   // a PNG of the frame at each time
-    std::string out_dir = ".";  // where the PNGs go
-    std::string video_path;     // when set, every frame goes to ffmpeg
-    float until = 0.0f;         // last frame to produce (0: the last PNG time)
-    float close_at = -1.0f;     // when >= 0, ask the window to close at that time
-    bool stats = false;         // print per-phase frame times
-    bool meshes = true;         // false: leave the meshes out of every frame
-    bool scroll = true;         // false: leave the scroll text out of every frame
-    bool culling = true;        // false: draw meshes out of view too
-    bool cell_pass = true;      // false: the glyph pass works per pixel only
+    std::vector<float> times;      // a PNG of the frame at each time
+    std::string out_dir = ".";     // where the PNGs go
+    std::string video_path;        // when set, every frame goes to ffmpeg
+    float until = 0.0f;            // last frame to produce (0: the last PNG time)
+    float close_at = -1.0f;        // when >= 0, ask the window to close at that time
+    bool stats = false;            // print per-phase frame times
+    bool meshes = true;            // false: leave the meshes out of every frame
+    bool scroll = true;            // false: leave the scroll text out of every frame
+    bool culling = true;           // false: draw meshes out of view too
+    bool cell_pass = true;         // false: the glyph pass works per pixel only
     bool skip_unlit_lights = true; // false: lit programs take every light slot
     bool unblended_opaque = true;  // false: blend what has alpha 1 too
-    bool compare = false;       // redraw every rendered frame with each of the above off
-    bool scene = false;         // also write the off-screen image as DIR/scene-SSS.sss.png
-    double start_seconds = 0.0; // steady clock at the start of main (for --stats)
+    bool compare = false;          // redraw every rendered frame with each of the above off
+    bool scene = false;            // also write the off-screen image as DIR/scene-SSS.sss.png
+    double start_seconds = 0.0;    // steady clock at the start of main (for --stats)
 };
 
 // The last entity drawn in every frame (draw group 13): reads the finished
@@ -55,10 +55,10 @@ public:
     // What one frame cost (milliseconds) and drew.
     struct FrameCost
     {
-        double wall_ms;    // from the previous frame's grab to this one
-        double game_ms;    // the game tick, on the game thread
-        double submit_ms;  // the draw ticks on the main thread, without the draw calls
-        double driver_ms;  // inside the driver's draw and clear calls
+        double wall_ms;   // from the previous frame's grab to this one
+        double game_ms;   // the game tick, on the game thread
+        double submit_ms; // the draw ticks on the main thread, without the draw calls
+        double driver_ms; // inside the driver's draw and clear calls
         long long submitted, culled;
     };
 

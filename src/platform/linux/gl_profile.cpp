@@ -49,7 +49,9 @@ PixelUpload PixelUploadOf(int code)
     return uploads[code < 0 ? 0 : code > 5 ? 5 : code];
 }
 
-void EnableProfileFeatures() {}
+void EnableProfileFeatures()
+{
+}
 
 uint32_t EmptyTextureOrder(uint32_t order)
 {

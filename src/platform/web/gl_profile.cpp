@@ -8,18 +8,28 @@ namespace ruk
 
 // WebGL has no alpha test: the programs that need one (the scene's tiles)
 // test in their fragment shader under GL_ES.
-void FixedAlphaFunc(uint32_t, float) {}
+void FixedAlphaFunc(uint32_t, float)
+{
+}
 
-void FixedAlphaTest(bool) {}
+void FixedAlphaTest(bool)
+{
+}
 
 // WebGL only fills; nothing in the show draws lines or points this way.
-void FixedPolygonMode(uint32_t) {}
+void FixedPolygonMode(uint32_t)
+{
+}
 
 // Always perspective-correct; WebGL has no such hint.
-void FixedNicestPerspective() {}
+void FixedNicestPerspective()
+{
+}
 
 // Shaders texture; there is no fixed-function switch.
-void FixedTexture2D(bool) {}
+void FixedTexture2D(bool)
+{
+}
 
 PixelUpload PixelUploadOf(int code)
 {

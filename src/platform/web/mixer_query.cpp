@@ -11,7 +11,7 @@ namespace
 
 // 0 until Mix_OpenAudio has run.
 EM_JS(int, MixerValue, (int which), {
-    if (typeof SDL === 'undefined' || !SDL.mixerFrequency)
+    if (typeof SDL == = 'undefined' || !SDL.mixerFrequency)
         return 0;
     return [ SDL.mixerFrequency, SDL.mixerFormat, SDL.mixerNumChannels ][which];
 });

@@ -26,8 +26,7 @@ namespace ruk
 // objects, the rest of the storage is raw memory. Copies and moves go
 // through the standard algorithms, which move plain elements (characters,
 // vertices, indices) as whole blocks.
-template <typename T>
-class Array
+template <typename T> class Array
 {
 public:
     Array() = default;
@@ -43,7 +42,7 @@ public:
     }
 
     Array(Array &&other) noexcept
-      : m_data(other.m_data), m_count(other.m_count), m_reserved(other.m_reserved)
+        : m_data(other.m_data), m_count(other.m_count), m_reserved(other.m_reserved)
     {
         other.m_data = nullptr;
         other.m_count = other.m_reserved = 0;

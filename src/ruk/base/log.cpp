@@ -69,9 +69,9 @@ void Log::Write(Level level, char const *format, va_list args)
     while (kept > 0 && ((unsigned char)line[start + kept] & 0xc0) == 0x80)
         --kept;
     int const cut = text_length - kept;
-    int const marker = snprintf(line + start + kept, sizeof(line) - (size_t)(start + kept),
-                                "... [%d more byte%s cut]%s", cut, cut == 1 ? "" : "s",
-                                newline ? "\n" : "");
+    int const marker =
+        snprintf(line + start + kept, sizeof(line) - (size_t)(start + kept),
+                 "... [%d more byte%s cut]%s", cut, cut == 1 ? "" : "s", newline ? "\n" : "");
     Emit(line, start + kept + marker);
 }
 
@@ -80,13 +80,13 @@ Log::Sink Log::SetSink(Sink replacement)
     return sink.exchange(replacement ? replacement : WriteLogLine, std::memory_order_acq_rel);
 }
 
-#define RUK_LOG_FORWARD(name, level)                                           \
-    void Log::name(char const *format, ...)                                    \
-    {                                                                          \
-        va_list args;                                                          \
-        va_start(args, format);                                                \
-        Write(level, format, args);                                            \
-        va_end(args);                                                          \
+#define RUK_LOG_FORWARD(name, level)                                                               \
+    void Log::name(char const *format, ...)                                                        \
+    {                                                                                              \
+        va_list args;                                                                              \
+        va_start(args, format);                                                                    \
+        Write(level, format, args);                                                                \
+        va_end(args);                                                                              \
     }
 
 RUK_LOG_FORWARD(Debug, DebugLevel)
@@ -103,8 +103,7 @@ void AssertFailed(char const *file, int line, char const *text)
     abort();
 }
 
-void AssertFailed(char const *file, int line, char const * /* text */,
-                  char const *format, ...)
+void AssertFailed(char const *file, int line, char const * /* text */, char const *format, ...)
 {
     // On the stack, as a failed assertion may be about memory.
     char message[4096];

@@ -4,6 +4,6 @@
 //
 // Threads: plain values, any thread.
 
-#include "ruk/base/vector.h"
 #include "ruk/base/matrix.h"
 #include "ruk/base/quat.h"
+#include "ruk/base/vector.h"

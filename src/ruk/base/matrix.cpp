@@ -71,7 +71,8 @@ Cofactors CofactorsOf(mat4 const &m)
 // The cofactor expansion along row 0.
 float DeterminantOf(mat4 const &m, Cofactors const &k)
 {
-    return 0.0f + m[0][0] * k.c[0][0] + m[1][0] * k.c[1][0] + m[2][0] * k.c[2][0] + m[3][0] * k.c[3][0];
+    return 0.0f + m[0][0] * k.c[0][0] + m[1][0] * k.c[1][0] + m[2][0] * k.c[2][0] +
+           m[3][0] * k.c[3][0];
 }
 
 } // namespace
@@ -105,8 +106,8 @@ mat4 mat4::lookat(vec3 eye, vec3 target, vec3 up)
     vec3 s = normalize(cross(normalize(up), f));
     vec3 u = cross(f, s);
 
-    mat4 r(vec4(s.x, u.x, f.x, 0.0f), vec4(s.y, u.y, f.y, 0.0f),
-           vec4(s.z, u.z, f.z, 0.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    mat4 r(vec4(s.x, u.x, f.x, 0.0f), vec4(s.y, u.y, f.y, 0.0f), vec4(s.z, u.z, f.z, 0.0f),
+           vec4(0.0f, 0.0f, 0.0f, 1.0f));
     return r * translate(-eye);
 }
 

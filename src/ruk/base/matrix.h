@@ -39,7 +39,10 @@ struct mat3
     // cos(angle) times the identity.
     static mat3 rotate(float angle, float x, float y, float z);
     static mat3 rotate(float angle, vec3 axis) { return rotate(angle, axis.x, axis.y, axis.z); }
-    static mat3 scale(float x, float y, float z) { return mat3(vec3(x, 0, 0), vec3(0, y, 0), vec3(0, 0, z)); }
+    static mat3 scale(float x, float y, float z)
+    {
+        return mat3(vec3(x, 0, 0), vec3(0, y, 0), vec3(0, 0, z));
+    }
     static mat3 scale(vec3 s) { return scale(s.x, s.y, s.z); }
 };
 
@@ -66,7 +69,10 @@ struct mat4
 
     static mat4 translate(float x, float y, float z);
     static mat4 translate(vec3 t) { return translate(t.x, t.y, t.z); }
-    static mat4 rotate(float angle, float x, float y, float z) { return mat4(mat3::rotate(angle, x, y, z)); }
+    static mat4 rotate(float angle, float x, float y, float z)
+    {
+        return mat4(mat3::rotate(angle, x, y, z));
+    }
     static mat4 rotate(float angle, vec3 axis) { return mat4(mat3::rotate(angle, axis)); }
     static mat4 scale(float x, float y, float z) { return mat4(mat3::scale(x, y, z)); }
     static mat4 scale(vec3 s) { return mat4(mat3::scale(s)); }
@@ -82,19 +88,33 @@ struct mat4
     static mat4 perspective(float fov, float width, float height, float near, float far);
 };
 
-inline mat3::mat3(mat4 const &m) : v{ m.v[0].xyz(), m.v[1].xyz(), m.v[2].xyz() } {}
+inline mat3::mat3(mat4 const &m) : v{ m.v[0].xyz(), m.v[1].xyz(), m.v[2].xyz() }
+{
+}
 
 vec3 operator*(mat3 const &m, vec3 v);
 vec4 operator*(mat4 const &m, vec4 v);
 mat3 operator*(mat3 const &a, mat3 const &b);
 mat4 operator*(mat4 const &a, mat4 const &b);
-inline mat3 &operator*=(mat3 &a, mat3 const &b) { return a = a * b; }
-inline mat4 &operator*=(mat4 &a, mat4 const &b) { return a = a * b; }
+inline mat3 &operator*=(mat3 &a, mat3 const &b)
+{
+    return a = a * b;
+}
+inline mat4 &operator*=(mat4 &a, mat4 const &b)
+{
+    return a = a * b;
+}
 
 bool operator==(mat3 const &a, mat3 const &b);
 bool operator==(mat4 const &a, mat4 const &b);
-inline bool operator!=(mat3 const &a, mat3 const &b) { return !(a == b); }
-inline bool operator!=(mat4 const &a, mat4 const &b) { return !(a == b); }
+inline bool operator!=(mat3 const &a, mat3 const &b)
+{
+    return !(a == b);
+}
+inline bool operator!=(mat4 const &a, mat4 const &b)
+{
+    return !(a == b);
+}
 
 mat3 transpose(mat3 const &m);
 mat4 transpose(mat4 const &m);

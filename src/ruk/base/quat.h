@@ -31,7 +31,10 @@ inline bool operator==(quat a, quat b)
 {
     return a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z;
 }
-inline bool operator!=(quat a, quat b) { return !(a == b); }
+inline bool operator!=(quat a, quat b)
+{
+    return !(a == b);
+}
 
 // Hamilton product: the right-hand rotation applies first.
 inline quat operator*(quat a, quat b)

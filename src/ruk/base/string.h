@@ -110,7 +110,8 @@ public:
 
     bool operator==(char const *text) const
     {
-        return text && (int)strlen(text) + 1 == m_count && memcmp(m_data, text, (size_t)Count()) == 0;
+        return text && (int)strlen(text) + 1 == m_count &&
+               memcmp(m_data, text, (size_t)Count()) == 0;
     }
 
     bool operator!=(String const &other) const { return !(*this == other); }

@@ -35,11 +35,36 @@ struct vec2
     float &operator[](int i) { return (&x)[i]; }
     float operator[](int i) const { return (&x)[i]; }
 
-    vec2 &operator+=(vec2 v) { x += v.x; y += v.y; return *this; }
-    vec2 &operator-=(vec2 v) { x -= v.x; y -= v.y; return *this; }
-    vec2 &operator*=(vec2 v) { x *= v.x; y *= v.y; return *this; }
-    vec2 &operator*=(float s) { x *= s; y *= s; return *this; }
-    vec2 &operator/=(float s) { x /= s; y /= s; return *this; }
+    vec2 &operator+=(vec2 v)
+    {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    vec2 &operator-=(vec2 v)
+    {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
+    vec2 &operator*=(vec2 v)
+    {
+        x *= v.x;
+        y *= v.y;
+        return *this;
+    }
+    vec2 &operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    vec2 &operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        return *this;
+    }
 };
 
 struct vec3
@@ -56,11 +81,41 @@ struct vec3
 
     constexpr vec2 xy() const { return vec2(x, y); }
 
-    vec3 &operator+=(vec3 v) { x += v.x; y += v.y; z += v.z; return *this; }
-    vec3 &operator-=(vec3 v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    vec3 &operator*=(vec3 v) { x *= v.x; y *= v.y; z *= v.z; return *this; }
-    vec3 &operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    vec3 &operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    vec3 &operator+=(vec3 v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    vec3 &operator-=(vec3 v)
+    {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    vec3 &operator*=(vec3 v)
+    {
+        x *= v.x;
+        y *= v.y;
+        z *= v.z;
+        return *this;
+    }
+    vec3 &operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    vec3 &operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
 };
 
 struct vec4
@@ -79,11 +134,46 @@ struct vec4
     constexpr vec2 xy() const { return vec2(x, y); }
     constexpr vec3 xyz() const { return vec3(x, y, z); }
 
-    vec4 &operator+=(vec4 v) { x += v.x; y += v.y; z += v.z; w += v.w; return *this; }
-    vec4 &operator-=(vec4 v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; return *this; }
-    vec4 &operator*=(vec4 v) { x *= v.x; y *= v.y; z *= v.z; w *= v.w; return *this; }
-    vec4 &operator*=(float s) { x *= s; y *= s; z *= s; w *= s; return *this; }
-    vec4 &operator/=(float s) { x /= s; y /= s; z /= s; w /= s; return *this; }
+    vec4 &operator+=(vec4 v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        w += v.w;
+        return *this;
+    }
+    vec4 &operator-=(vec4 v)
+    {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        w -= v.w;
+        return *this;
+    }
+    vec4 &operator*=(vec4 v)
+    {
+        x *= v.x;
+        y *= v.y;
+        z *= v.z;
+        w *= v.w;
+        return *this;
+    }
+    vec4 &operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return *this;
+    }
+    vec4 &operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        w /= s;
+        return *this;
+    }
 };
 
 struct ivec2
@@ -96,8 +186,18 @@ struct ivec2
     int &operator[](int i) { return (&x)[i]; }
     int operator[](int i) const { return (&x)[i]; }
 
-    ivec2 &operator+=(ivec2 v) { x += v.x; y += v.y; return *this; }
-    ivec2 &operator-=(ivec2 v) { x -= v.x; y -= v.y; return *this; }
+    ivec2 &operator+=(ivec2 v)
+    {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    ivec2 &operator-=(ivec2 v)
+    {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
 };
 
 // Four bytes, e.g. a colour packed for the GPU.
@@ -132,14 +232,35 @@ struct ibox2
 
 // Component-wise arithmetic. The operators are spelled out per type rather
 // than templated so that error messages and debugging stay plain.
-#define RUK_VECTOR_OPERATORS(T)                                                \
-    inline T operator+(T a, T b) { return a += b; }                            \
-    inline T operator-(T a, T b) { return a -= b; }                            \
-    inline T operator*(T a, T b) { return a *= b; }                            \
-    inline T operator*(T a, float s) { return a *= s; }                        \
-    inline T operator*(float s, T a) { return a *= s; }                        \
-    inline T operator/(T a, float s) { return a /= s; }                        \
-    inline T operator-(T a) { return a *= -1.0f; }
+#define RUK_VECTOR_OPERATORS(T)                                                                    \
+    inline T operator+(T a, T b)                                                                   \
+    {                                                                                              \
+        return a += b;                                                                             \
+    }                                                                                              \
+    inline T operator-(T a, T b)                                                                   \
+    {                                                                                              \
+        return a -= b;                                                                             \
+    }                                                                                              \
+    inline T operator*(T a, T b)                                                                   \
+    {                                                                                              \
+        return a *= b;                                                                             \
+    }                                                                                              \
+    inline T operator*(T a, float s)                                                               \
+    {                                                                                              \
+        return a *= s;                                                                             \
+    }                                                                                              \
+    inline T operator*(float s, T a)                                                               \
+    {                                                                                              \
+        return a *= s;                                                                             \
+    }                                                                                              \
+    inline T operator/(T a, float s)                                                               \
+    {                                                                                              \
+        return a /= s;                                                                             \
+    }                                                                                              \
+    inline T operator-(T a)                                                                        \
+    {                                                                                              \
+        return a *= -1.0f;                                                                         \
+    }
 
 RUK_VECTOR_OPERATORS(vec2)
 RUK_VECTOR_OPERATORS(vec3)
@@ -147,44 +268,119 @@ RUK_VECTOR_OPERATORS(vec4)
 
 #undef RUK_VECTOR_OPERATORS
 
-inline ivec2 operator+(ivec2 a, ivec2 b) { return a += b; }
-inline ivec2 operator-(ivec2 a, ivec2 b) { return a -= b; }
-inline ivec2 operator*(ivec2 a, int s) { return ivec2(a.x * s, a.y * s); }
-inline ivec2 operator-(ivec2 a) { return ivec2(-a.x, -a.y); }
+inline ivec2 operator+(ivec2 a, ivec2 b)
+{
+    return a += b;
+}
+inline ivec2 operator-(ivec2 a, ivec2 b)
+{
+    return a -= b;
+}
+inline ivec2 operator*(ivec2 a, int s)
+{
+    return ivec2(a.x * s, a.y * s);
+}
+inline ivec2 operator-(ivec2 a)
+{
+    return ivec2(-a.x, -a.y);
+}
 
-inline bool operator==(vec2 a, vec2 b) { return a.x == b.x && a.y == b.y; }
-inline bool operator==(vec3 a, vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool operator==(vec2 a, vec2 b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+inline bool operator==(vec3 a, vec3 b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 inline bool operator==(vec4 a, vec4 b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
-inline bool operator==(ivec2 a, ivec2 b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(ivec2 a, ivec2 b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 inline bool operator==(u8vec4 a, u8vec4 b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
-inline bool operator==(box2 a, box2 b) { return a.A == b.A && a.B == b.B; }
-inline bool operator==(ibox2 a, ibox2 b) { return a.A == b.A && a.B == b.B; }
+inline bool operator==(box2 a, box2 b)
+{
+    return a.A == b.A && a.B == b.B;
+}
+inline bool operator==(ibox2 a, ibox2 b)
+{
+    return a.A == b.A && a.B == b.B;
+}
 
-inline bool operator!=(vec2 a, vec2 b) { return !(a == b); }
-inline bool operator!=(vec3 a, vec3 b) { return !(a == b); }
-inline bool operator!=(vec4 a, vec4 b) { return !(a == b); }
-inline bool operator!=(ivec2 a, ivec2 b) { return !(a == b); }
-inline bool operator!=(u8vec4 a, u8vec4 b) { return !(a == b); }
-inline bool operator!=(box2 a, box2 b) { return !(a == b); }
-inline bool operator!=(ibox2 a, ibox2 b) { return !(a == b); }
+inline bool operator!=(vec2 a, vec2 b)
+{
+    return !(a == b);
+}
+inline bool operator!=(vec3 a, vec3 b)
+{
+    return !(a == b);
+}
+inline bool operator!=(vec4 a, vec4 b)
+{
+    return !(a == b);
+}
+inline bool operator!=(ivec2 a, ivec2 b)
+{
+    return !(a == b);
+}
+inline bool operator!=(u8vec4 a, u8vec4 b)
+{
+    return !(a == b);
+}
+inline bool operator!=(box2 a, box2 b)
+{
+    return !(a == b);
+}
+inline bool operator!=(ibox2 a, ibox2 b)
+{
+    return !(a == b);
+}
 
-inline float dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
-inline float dot(vec3 a, vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline float dot(vec4 a, vec4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline float dot(vec2 a, vec2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+inline float dot(vec3 a, vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline float dot(vec4 a, vec4 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
-inline float sqlength(vec2 v) { return dot(v, v); }
-inline float sqlength(vec3 v) { return dot(v, v); }
-inline float sqlength(vec4 v) { return dot(v, v); }
+inline float sqlength(vec2 v)
+{
+    return dot(v, v);
+}
+inline float sqlength(vec3 v)
+{
+    return dot(v, v);
+}
+inline float sqlength(vec4 v)
+{
+    return dot(v, v);
+}
 
-inline float length(vec2 v) { return std::sqrt(dot(v, v)); }
-inline float length(vec3 v) { return std::sqrt(dot(v, v)); }
-inline float length(vec4 v) { return std::sqrt(dot(v, v)); }
+inline float length(vec2 v)
+{
+    return std::sqrt(dot(v, v));
+}
+inline float length(vec3 v)
+{
+    return std::sqrt(dot(v, v));
+}
+inline float length(vec4 v)
+{
+    return std::sqrt(dot(v, v));
+}
 
 inline vec3 cross(vec3 a, vec3 b)
 {
@@ -210,8 +406,17 @@ inline vec4 normalize(vec4 v)
     return v * (l == 0.0f ? 0.0f : 1.0f / l);
 }
 
-inline vec2 mix(vec2 a, vec2 b, float t) { return a + (b - a) * t; }
-inline vec3 mix(vec3 a, vec3 b, float t) { return a + (b - a) * t; }
-inline vec4 mix(vec4 a, vec4 b, float t) { return a + (b - a) * t; }
+inline vec2 mix(vec2 a, vec2 b, float t)
+{
+    return a + (b - a) * t;
+}
+inline vec3 mix(vec3 a, vec3 b, float t)
+{
+    return a + (b - a) * t;
+}
+inline vec4 mix(vec4 a, vec4 b, float t)
+{
+    return a + (b - a) * t;
+}
 
 } // namespace ruk

@@ -94,8 +94,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE char const *playground_compile(char const *scrip
         preview::View view = preview::FramingView(state.bounds, 30.f, 25.f, Width, Height);
         state.camera->SetView(view.view);
         state.camera->SetProjection(view.projection);
-        state.report = "ok: " + std::to_string(mesh->VertexCount()) + " vertices, "
-                       + std::to_string(mesh->IndexCount() / 3) + " triangles\n";
+        state.report = "ok: " + std::to_string(mesh->VertexCount()) + " vertices, " +
+                       std::to_string(mesh->IndexCount() / 3) + " triangles\n";
         return state.report.c_str();
     }
     delete mesh;
@@ -129,10 +129,12 @@ int main()
     new Turntable;
     playground_compile(DefaultScript);
 
-    RunFrames([] {
-        Ticker::DrawFrame();
-        SDL_GL_SwapBuffers();
-        return true;
-    });
+    RunFrames(
+        []
+        {
+            Ticker::DrawFrame();
+            SDL_GL_SwapBuffers();
+            return true;
+        });
     return 0;
 }
