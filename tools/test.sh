@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
+tools/check-format.sh
 jobs=$(nproc)
 
 if ! ls /dev/snd/pcm* >/dev/null 2>&1; then
