@@ -6,7 +6,7 @@
 #include <string>
 
 #include "easymesh/easymesh.h"
-#include "easymesh/scanner.h"
+#include "easymesh/language/scanner.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "easymesh/bsp_tree.h"
+#include "easymesh/csg/bsp_tree.h"
+#include "easymesh/csg/intersect.h"
 #include "easymesh/easymesh.h"
-#include "easymesh/intersect.h"
 #include "easymesh/mesh_stats.h"
 #include "platform/rand.h"
 #include "support/death.h"
@@ -765,7 +765,7 @@ TEST(BspTreeDeath, CutAgainstNeedsEmptyLists)
     Array<CutTriangle> triangles;
     vertices.Push(CutVertex{ vec3(0) });
     EXPECT_DEATH(tree.CutAgainst(vec3(0), vec3(1, 0, 0), vec3(0, 1, 0), vertices, triangles),
-                 ruk_test::AssertLine("easymesh/bsp_tree.cpp",
+                 ruk_test::AssertLine("easymesh/csg/bsp_tree.cpp",
                                       "vertices.Count() == 0 && triangles.Count() == 0"));
 }
 

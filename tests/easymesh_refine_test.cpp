@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "easymesh/easymesh.h"
-#include "easymesh/shared_positions.h"
+#include "easymesh/refine/shared_positions.h"
 #include "platform/rand.h"
 #include "support/log_capture.h"
 #include "support/mesh_checks.h"

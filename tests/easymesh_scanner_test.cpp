@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "easymesh/grammar.hpp"
-#include "easymesh/scanner.h"
+#include "easymesh/language/grammar.hpp"
+#include "easymesh/language/scanner.h"
 
 using ruk::EasyMeshGrammar;
 using ruk::EasyMeshLocation;

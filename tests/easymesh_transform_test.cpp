@@ -558,11 +558,11 @@ TEST(EasyMeshDeformDeath, AxesOutOfRangeAssert)
             EasyMesh mesh;
             mesh.Deform(DeformKind::Taper, 3, 0, 1, 1, 0, false);
         },
-        AssertLine("easymesh/deform.cpp", "axis0 >= 0 && axis0 < 3"));
+        AssertLine("easymesh/transforms/deform.cpp", "axis0 >= 0 && axis0 < 3"));
     EXPECT_DEATH(
         {
             EasyMesh mesh;
             mesh.Deform(DeformKind::Bend, 0, -1, 1, 1, 0, false);
         },
-        AssertLine("easymesh/deform.cpp", "axis1 >= 0 && axis1 < 3"));
+        AssertLine("easymesh/transforms/deform.cpp", "axis1 >= 0 && axis1 < 3"));
 }

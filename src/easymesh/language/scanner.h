@@ -1,7 +1,7 @@
 #pragma once
 
 // The mesh language's scanner: turns a script into tokens for the parser
-// (easymesh/parser.h). EasyMesh::Compile drives both; programs call that.
+// (easymesh/language/parser.h). EasyMesh::Compile drives both; programs call that.
 //
 // Threads: one scanner per compilation, on the compiling thread; scanners
 // share nothing.

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <vector>
 
-#include "easymesh/bsp_tree.h"
+#include "easymesh/csg/bsp_tree.h"
+#include "easymesh/csg/intersect.h"
+#include "easymesh/csg/stitch.h"
 #include "easymesh/easymesh.h"
-#include "easymesh/intersect.h"
 #include "easymesh/mesh_stats.h"
-#include "easymesh/stitch.h"
 #include "easymesh/weld.h"
 
 namespace ruk

@@ -1,6 +1,6 @@
-#include "easymesh/parser.h"
+#include "easymesh/language/parser.h"
 
-#include "easymesh/compile_context.h"
+#include "easymesh/language/compile_context.h"
 #include "ruk/base/log.h"
 
 namespace ruk

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "easymesh/easymesh.h"
-#include "easymesh/shared_positions.h"
+#include "easymesh/refine/shared_positions.h"
 #include "ruk/base/log.h"
 
 namespace ruk

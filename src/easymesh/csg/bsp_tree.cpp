@@ -1,10 +1,10 @@
-#include "easymesh/bsp_tree.h"
+#include "easymesh/csg/bsp_tree.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "easymesh/intersect.h"
+#include "easymesh/csg/intersect.h"
 #include "ruk/base/assert.h"
 
 namespace ruk

@@ -1,8 +1,8 @@
-#include "easymesh/bsp_tree.h"
-#include "easymesh/compile_context.h"
+#include "easymesh/csg/bsp_tree.h"
 #include "easymesh/easymesh.h"
-#include "easymesh/parser.h"
-#include "easymesh/scanner.h"
+#include "easymesh/language/compile_context.h"
+#include "easymesh/language/parser.h"
+#include "easymesh/language/scanner.h"
 #include "ruk/base/log.h"
 
 namespace ruk

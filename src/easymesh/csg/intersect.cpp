@@ -1,4 +1,4 @@
-#include "easymesh/intersect.h"
+#include "easymesh/csg/intersect.h"
 
 #include <cmath>
 

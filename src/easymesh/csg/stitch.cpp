@@ -1,4 +1,4 @@
-#include "easymesh/stitch.h"
+#include "easymesh/csg/stitch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Splitting every triangle of the current range into four.
 
 #include "easymesh/easymesh.h"
-#include "easymesh/shared_positions.h"
+#include "easymesh/refine/shared_positions.h"
 
 namespace ruk
 {

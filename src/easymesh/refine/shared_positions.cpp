@@ -1,4 +1,4 @@
-#include "easymesh/shared_positions.h"
+#include "easymesh/refine/shared_positions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "easymesh/grammar.hpp"
-#include "easymesh/scanner.h"
+#include "easymesh/language/grammar.hpp"
+#include "easymesh/language/scanner.h"
 
 namespace ruk
 {

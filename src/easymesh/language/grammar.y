@@ -20,7 +20,7 @@
 // No exceptions anywhere in the engine, generated code included.
 #define YY_EXCEPTIONS 0
 
-#include "easymesh/scanner.h"
+#include "easymesh/language/scanner.h"
 
 namespace ruk
 {
@@ -32,7 +32,7 @@ struct EasyMeshCompileContext;
 #include <algorithm>
 #include <string>
 
-#include "easymesh/compile_context.h"
+#include "easymesh/language/compile_context.h"
 #include "easymesh/easymesh.h"
 
 // The parser reads its tokens straight from the compilation's scanner.
