@@ -7,6 +7,7 @@
 
 #include "easymesh/easymesh.h"
 #include "easymesh/refine/shared_positions.h"
+#include "easymesh/refine/split_growth.h"
 #include "ruk/base/log.h"
 
 namespace ruk
@@ -19,6 +20,182 @@ namespace
 // are not, and a script asking for millions of them would stall the
 // program. Far fewer already shrink any mesh to a point.
 constexpr int MAX_ROUNDS = 512;
+
+// How many passes a call makes, how many times each pass splits, and how
+// many averaging rounds follow each pass's splits.
+struct SmoothingPlan
+{
+    int passes, splits, rounds;
+};
+
+// The counts asked for, within MAX_ROUNDS (with a warning when they are
+// cut). False when the call has nothing to do: passes that neither split
+// nor move anything leave the mesh as it is. Passes that do not split are,
+// together, one pass of all their rounds.
+bool PlanSmoothing(int passes, int splits, int rounds, SmoothingPlan &plan)
+{
+    if (passes > MAX_ROUNDS || (rounds > 0 && (int64_t)passes * rounds > MAX_ROUNDS))
+    {
+        int const bounded = std::min(passes, MAX_ROUNDS);
+        int const per_pass = std::max(1, std::min(rounds, MAX_ROUNDS / bounded));
+        Log::Warn("EasyMesh: smoothing %d passes of %d rounds is more than %d rounds; doing %d "
+                  "passes of %d\n",
+                  passes, rounds, MAX_ROUNDS, bounded, per_pass);
+        passes = bounded;
+        rounds = std::min(rounds, per_pass);
+    }
+
+    if (passes <= 0 || (splits <= 0 && rounds <= 0))
+        return false;
+    if (splits <= 0)
+    {
+        rounds *= passes;
+        passes = 1;
+    }
+    plan = { passes, splits, rounds };
+    return true;
+}
+
+// How much a vertex with n neighbours holds on to its own place: the new
+// place is (s + own * k) / (k + n) for the sum s of the neighbours', that
+// is (1 - alpha) own + (alpha / n) s.
+float OwnPlaceWeight(int n)
+{
+    float c = 2.f * std::cos(2.f * 3.1415927f / (float)n) + 3.f;
+    float alpha = 1.25f - c * c * 0.03125f;
+    return (1.f - alpha) * (float)n / alpha;
+}
+
+// The averaging rounds of smoothing over the current range of a mesh,
+// whose vertices the table groups by position.
+class Averager
+{
+public:
+    Averager(EasyMesh &mesh, SharedPositionTable &table)
+        : m_mesh(mesh), m_table(table), m_vbase(mesh.Cursor().vertex_start),
+          m_ibase(mesh.Cursor().index_start)
+    {
+    }
+
+    // The range's triangles changed: the neighbourhoods are looked up again
+    // before the next rounds.
+    void TrianglesChanged() { m_looked_up = false; }
+
+    // `rounds` rounds, each reading every position from one buffer and
+    // writing the other; the range's vertices then take the result.
+    void Smooth(int rounds)
+    {
+        Array<MeshVertex> &vert = m_mesh.Vertices();
+        int const count = m_mesh.VertexCount() - m_vbase;
+        m_buffer[0].resize(count);
+        m_buffer[1].resize(count);
+        int cur = 0;
+        for (int v = 0; v < count; ++v)
+            m_buffer[cur][v] = vert[m_vbase + v].position;
+
+        if (!m_looked_up)
+            LookUpNeighbourhoods();
+        for (int round = 0; round < rounds; ++round)
+        {
+            Round(m_buffer[cur], m_buffer[1 - cur]);
+            cur = 1 - cur;
+        }
+
+        for (int v = 0; v < count; ++v)
+            vert[m_vbase + v].position = m_buffer[cur][v];
+    }
+
+private:
+    // Per leader, in runs: its neighbours, its group (itself, then the
+    // vertices coinciding with it) and the weight of its own place. They
+    // change only when a pass splits, so passes without splits look them up
+    // once.
+    void LookUpNeighbourhoods()
+    {
+        Array<uint16_t> const &indices = m_mesh.Indices();
+        int const leaders = m_table.LeaderCount();
+        m_table.IndexTriangles(indices, m_ibase);
+        m_neighbour_start.assign(leaders + 1, 0);
+        m_group_start.assign(leaders + 1, 0);
+        m_neighbours.clear();
+        m_groups.clear();
+        m_weight.assign(leaders, 0.f);
+        Array<int> found;
+        for (int l = 0; l < leaders; ++l)
+        {
+            int m = m_table.Leader(l);
+            m_table.GetNeighbours(m, indices, m_ibase, found);
+            m_neighbours.insert(m_neighbours.end(), found.begin(), found.end());
+            m_neighbour_start[l + 1] = (int)m_neighbours.size();
+            if (int n = found.Count())
+                m_weight[l] = OwnPlaceWeight(n);
+            m_groups.push_back(m);
+            m_table.GetCoincident(m, found);
+            m_groups.insert(m_groups.end(), found.begin(), found.end());
+            m_group_start[l + 1] = (int)m_groups.size();
+        }
+        m_looked_up = true;
+    }
+
+    // Every group moves to its leader's new place, worked out from `from`
+    // and written to `to`.
+    void Round(std::vector<vec3> const &from, std::vector<vec3> &to) const
+    {
+        Array<MeshVertex> const &vert = m_mesh.Vertices();
+        int const vbase = m_vbase;
+        // Vertices outside the range keep their place; read them from the mesh.
+        auto position = [&](int v) { return v >= vbase ? from[v - vbase] : vert[v].position; };
+
+        for (int l = 0; l < m_table.LeaderCount(); ++l)
+        {
+            int m = m_table.Leader(l);
+            int first = m_neighbour_start[l], end = m_neighbour_start[l + 1];
+            vec3 value = from[m - vbase];
+            if (end > first)
+            {
+                vec3 s(0.f);
+                for (int i = first; i < end; ++i)
+                    s += position(m_neighbours[i]);
+                float const k = m_weight[l];
+                value = (s + value * k) / (k + (float)(end - first));
+            }
+            // A group with no neighbour (no triangle uses it) keeps its
+            // place instead of taking whatever the other buffer held.
+            for (int i = m_group_start[l]; i < m_group_start[l + 1]; ++i)
+                to[m_groups[i] - vbase] = value;
+        }
+    }
+
+    EasyMesh &m_mesh;
+    SharedPositionTable &m_table;
+    int const m_vbase, m_ibase;
+    std::vector<vec3> m_buffer[2];
+    bool m_looked_up = false;
+    std::vector<int32_t> m_neighbour_start, m_neighbours, m_group_start, m_groups;
+    std::vector<float> m_weight;
+};
+
+// Corners that started closer than the matching distance were pulled to
+// one place: their triangles have no area left, and go. The surface stays
+// as closed as it was, each such triangle's edges being met by its
+// neighbours once they are gone.
+void DropCollapsedTriangles(EasyMesh &mesh)
+{
+    Array<uint16_t> &indices = mesh.Indices();
+    Array<MeshVertex> const &vert = mesh.Vertices();
+    int write = mesh.Cursor().index_start;
+    for (int o = write; o + 2 < indices.Count(); o += 3)
+    {
+        vec3 const a = vert[indices[o]].position, b = vert[indices[o + 1]].position,
+                   c = vert[indices[o + 2]].position;
+        if (a == b || b == c || c == a)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            indices[write + k] = indices[o + k];
+        write += 3;
+    }
+    indices.Remove(write, indices.Count() - write);
+}
 
 } // namespace
 
@@ -33,153 +210,39 @@ void EasyMesh::SmoothMesh(int main_passes, int split_per_pass, int smooth_per_pa
 
     if (main_passes > 0 && split_per_pass > 0)
     {
-        int64_t triangles = (IndexCount() - ibase) / 3, vertices = 0;
-        for (int p = 0; p < main_passes * (int64_t)split_per_pass && vertices <= MaxVertices; ++p)
-        {
-            vertices += 3 * triangles;
-            triangles *= 4;
-        }
-        if (!MakeRoom(vertices, 0, "smoothing"))
+        // All the splits' vertices are reserved first, so that a call that
+        // would pass the limit adds none.
+        int64_t const splits = main_passes * (int64_t)split_per_pass;
+        if (!MakeRoom(SplitGrowth((IndexCount() - ibase) / 3, splits).vertices, 0, "smoothing"))
             return;
     }
-    if (HasFailed())
+    SmoothingPlan plan;
+    if (HasFailed() || !PlanSmoothing(main_passes, split_per_pass, smooth_per_pass, plan))
         return;
-
-    if (main_passes > MAX_ROUNDS ||
-        (smooth_per_pass > 0 && (int64_t)main_passes * smooth_per_pass > MAX_ROUNDS))
-    {
-        int passes = std::min(main_passes, MAX_ROUNDS);
-        int rounds = std::max(1, std::min(smooth_per_pass, MAX_ROUNDS / passes));
-        Log::Warn("EasyMesh: smoothing %d passes of %d rounds is more than %d rounds; doing %d "
-                  "passes of %d\n",
-                  main_passes, smooth_per_pass, MAX_ROUNDS, passes, rounds);
-        main_passes = passes;
-        smooth_per_pass = std::min(smooth_per_pass, rounds);
-    }
-
-    // Passes that neither split nor move anything leave the mesh as it is;
-    // passes that do not split are, together, one pass of all their rounds.
-    bool const splits = split_per_pass > 0;
-    if (main_passes <= 0 || (!splits && smooth_per_pass <= 0))
-        return;
-    if (!splits)
-    {
-        smooth_per_pass *= main_passes;
-        main_passes = 1;
-    }
 
     SharedPositionTable table;
     for (int v = vbase; v < VertexCount(); ++v)
         table.AddPosition(v, m_vert[v].position);
 
-    std::vector<vec3> buffer[2];
-    // Each leader's neighbours and coinciding vertices, in runs; they change
-    // only when a pass splits, so passes without splits look them up once.
-    std::vector<int32_t> start, list, groups, group_start;
-    std::vector<float> weight; // per leader: the pull of its own place
-    bool indexed = false;
-    for (int pass = 0; pass < main_passes; ++pass)
+    Averager averager(*this, table);
+    for (int pass = 0; pass < plan.passes; ++pass)
     {
-        if (splits)
+        if (plan.splits > 0)
         {
-            SplitTriangles(split_per_pass, &table);
+            // The new midpoints join the table, so the coinciding
+            // midpoints of neighbouring triangles move as one.
+            SplitTriangles(plan.splits, &table);
             if (HasFailed())
                 return;
-            indexed = false;
+            averager.TrianglesChanged();
         }
-        if (smooth_per_pass <= 0)
-            continue;
-
-        int const count = VertexCount() - vbase;
-        buffer[0].resize(count);
-        buffer[1].resize(count);
-        int cur = 0;
-        for (int v = 0; v < count; ++v)
-            buffer[cur][v] = m_vert[vbase + v].position;
-
-        int const leaders = table.LeaderCount();
-        if (!indexed)
-        {
-            table.IndexTriangles(m_indices, ibase);
-            start.assign(leaders + 1, 0);
-            group_start.assign(leaders + 1, 0);
-            list.clear();
-            groups.clear();
-            weight.assign(leaders, 0.f);
-            Array<int> found;
-            for (int l = 0; l < leaders; ++l)
-            {
-                int m = table.Leader(l);
-                table.GetNeighbours(m, m_indices, ibase, found);
-                list.insert(list.end(), found.begin(), found.end());
-                start[l + 1] = (int)list.size();
-                // It depends only on the number of neighbours: worked out
-                // once here rather than in every round.
-                if (int n = found.Count())
-                {
-                    float c = 2.f * std::cos(2.f * 3.1415927f / (float)n) + 3.f;
-                    float alpha = 1.25f - c * c * 0.03125f;
-                    weight[l] = (1.f - alpha) * (float)n / alpha;
-                }
-                groups.push_back(m);
-                table.GetCoincident(m, found);
-                groups.insert(groups.end(), found.begin(), found.end());
-                group_start[l + 1] = (int)groups.size();
-            }
-            indexed = true;
-        }
-
-        // Vertices outside the range keep their place; read them from the mesh.
-        auto position = [&](int v)
-        { return v >= vbase ? buffer[cur][v - vbase] : m_vert[v].position; };
-
-        for (int round = 0; round < smooth_per_pass; ++round)
-        {
-            int const next = 1 - cur;
-            for (int l = 0; l < leaders; ++l)
-            {
-                int m = table.Leader(l);
-                int n = start[l + 1] - start[l];
-                vec3 value = buffer[cur][m - vbase];
-                if (n > 0)
-                {
-                    vec3 s(0.f);
-                    for (int i = start[l]; i < start[l + 1]; ++i)
-                        s += position(list[i]);
-                    float const k = weight[l];
-                    value = (s + value * k) / (k + (float)n);
-                }
-                // A group with no neighbour (no triangle uses it) keeps its
-                // place instead of taking whatever the other buffer held.
-                for (int i = group_start[l]; i < group_start[l + 1]; ++i)
-                    buffer[next][groups[i] - vbase] = value;
-            }
-            cur = next;
-        }
-
-        for (int v = 0; v < count; ++v)
-            m_vert[vbase + v].position = buffer[cur][v];
+        if (plan.rounds > 0)
+            averager.Smooth(plan.rounds);
     }
 
-    if (smooth_per_pass <= 0)
+    if (plan.rounds <= 0)
         return;
-    // Corners that started closer than the matching distance were pulled
-    // to one place: their triangles have no area left, and go. The surface
-    // stays as closed as it was, each such triangle's edges being met by
-    // its neighbours once they are gone.
-    int write = ibase;
-    for (int o = ibase; o + 2 < IndexCount(); o += 3)
-    {
-        vec3 const a = m_vert[m_indices[o]].position, b = m_vert[m_indices[o + 1]].position,
-                   c = m_vert[m_indices[o + 2]].position;
-        if (a == b || b == c || c == a)
-            continue;
-        for (int k = 0; k < 3; ++k)
-            m_indices[write + k] = m_indices[o + k];
-        write += 3;
-    }
-    m_indices.Remove(write, IndexCount() - write);
-
+    DropCollapsedTriangles(*this);
     // The splits' face normals belong to the faces before smoothing moved
     // them; light the final shape by its own faces.
     ComputeFlatNormals(ibase, IndexCount() - ibase);

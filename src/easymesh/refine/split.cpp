@@ -2,6 +2,7 @@
 
 #include "easymesh/easymesh.h"
 #include "easymesh/refine/shared_positions.h"
+#include "easymesh/refine/split_growth.h"
 
 namespace ruk
 {
@@ -15,16 +16,8 @@ void EasyMesh::SplitTriangles(int passes, SharedPositionTable *table)
 
     if (passes > 0)
     {
-        // Each pass adds three vertices and three triangles per triangle and
-        // quadruples the count; check the whole need before adding any.
-        int64_t triangles = (IndexCount() - ibase) / 3, vertices = 0, indices = 0;
-        for (int p = 0; p < passes && vertices <= MaxVertices; ++p)
-        {
-            vertices += 3 * triangles;
-            indices += 9 * triangles;
-            triangles *= 4;
-        }
-        if (!MakeRoom(vertices, indices, "splitting triangles"))
+        SplitCost const cost = SplitGrowth((IndexCount() - ibase) / 3, passes);
+        if (!MakeRoom(cost.vertices, cost.indices, "splitting triangles"))
             return;
     }
 
