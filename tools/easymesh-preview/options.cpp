@@ -100,10 +100,278 @@ bool ParseColour(char const *text, ruk::vec4 *colour)
     return true;
 }
 
-// A word that reads as a negative number belongs to the script.
-bool LooksNumeric(char const *word)
+// A word of the script rather than an option: one that does not start
+// with '-', a lone "-", or one that reads as a negative number.
+bool IsScriptWord(char const *arg)
 {
-    return word[0] == '-' && ((word[1] >= '0' && word[1] <= '9') || word[1] == '.');
+    return arg[0] != '-' || arg[1] == '\0' || (arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.';
+}
+
+// The command line as it is read: the options, and what the final checks
+// need to know of how they were given.
+struct Reading
+{
+    explicit Reading(Options &o) : options(o) {}
+
+    void AddWord(char const *word)
+    {
+        if (have_words)
+            words += ' ';
+        words += word;
+        have_words = true;
+    }
+
+    Options &options;
+    std::string file;        // --file, empty when not given
+    std::string words;       // the script given as words, joined by spaces
+    bool have_words = false; // an empty word is a script word too
+    bool output_given = false;
+    bool size_given = false;
+};
+
+bool Fail(std::string *error, std::string const &why)
+{
+    *error = why;
+    return false;
+}
+
+// Whether arg is the option's short name (which it may lack) or long name.
+bool Names(std::string const &arg, char const *short_name, char const *long_name)
+{
+    return (short_name && arg == short_name) || arg == long_name;
+}
+
+// The options without a value.
+struct Flag
+{
+    char const *short_name; // null when there is none
+    char const *long_name;
+    bool Options::*field;
+    bool value;
+};
+
+Flag const Flags[] = {
+    { "-h", "--help", &Options::help, true },
+    { "-n", "--no-render", &Options::render, false },
+    { nullptr, "--two-sided", &Options::two_sided, true },
+};
+
+// Sets the flag named `arg`; false when it names none.
+bool SetFlag(std::string const &arg, Options &o)
+{
+    for (Flag const &flag : Flags)
+        if (Names(arg, flag.short_name, flag.long_name))
+        {
+            o.*flag.field = flag.value;
+            return true;
+        }
+    return false;
+}
+
+// The options with a value, and what each does with it; false with *error
+// set when the value is bad.
+struct ValuedOption
+{
+    char const *short_name; // null when there is none
+    char const *long_name;
+    bool (*apply)(std::string const &value, Reading &r, std::string *error);
+};
+
+ValuedOption const ValuedOptions[] = {
+    { "-f", "--file",
+      [](std::string const &value, Reading &r, std::string *)
+      {
+          r.file = value;
+          return true;
+      } },
+    { "-o", "--output",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          if (value.empty())
+              return Fail(error, "the output file name is empty");
+          r.options.output = value;
+          r.output_given = true;
+          return true;
+      } },
+    { "-e", "--export",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          if (!ExportFormatFor(value))
+              return Fail(error, "cannot export to \"" + value + "\": the name must end in " +
+                                     ExportExtensions());
+          r.options.exports.push_back(value);
+          return true;
+      } },
+    { "-w", "--watch",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          if (value.empty())
+              return Fail(error, "the file to watch is empty");
+          r.options.watch = value;
+          return true;
+      } },
+    { nullptr, "--frames",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          if (!ParseInt(value.c_str(), 1, 1000000, &r.options.watch_frames))
+              return Fail(error, "bad frame count \"" + value + "\"");
+          return true;
+      } },
+    { nullptr, "--png",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          if (value.empty())
+              return Fail(error, "the picture's file name is empty");
+          r.options.watch_png = value;
+          return true;
+      } },
+    { "-s", "--size",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          if (!ParseSize(value.c_str(), &r.options.width, &r.options.height))
+              return Fail(error, "bad size \"" + value + "\": expected WxH or N, from 1 to " +
+                                     std::to_string(MaxSide));
+          r.size_given = true;
+          return true;
+      } },
+    { "-t", "--turntable",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          if (!ParseInt(value.c_str(), 1, MaxFrames, &r.options.frames))
+              return Fail(error, "bad frame count \"" + value + "\": expected 1 to " +
+                                     std::to_string(MaxFrames));
+          return true;
+      } },
+    { nullptr, "--yaw",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          if (!ParseFloat(value.c_str(), &r.options.yaw))
+              return Fail(error, "bad angle \"" + value + "\"");
+          return true;
+      } },
+    { nullptr, "--pitch",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          float &pitch = r.options.pitch;
+          if (!ParseFloat(value.c_str(), &pitch) || pitch < -89.f || pitch > 89.f)
+              return Fail(error, "bad pitch \"" + value + "\": expected -89 to 89 degrees");
+          return true;
+      } },
+    { nullptr, "--background",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          if (!ParseColour(value.c_str(), &r.options.background))
+              return Fail(error, "bad colour \"" + value + "\": expected #rgb or #rrggbb");
+          return true;
+      } },
+    { nullptr, "--supersample",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          if (!ParseInt(value.c_str(), 1, MaxSupersample, &r.options.supersample))
+              return Fail(error, "bad supersample factor \"" + value + "\": expected 1 to " +
+                                     std::to_string(MaxSupersample));
+          return true;
+      } },
+    { nullptr, "--mode",
+      [](std::string const &value, Reading &r, std::string *error)
+      {
+          if (!ParseInt(value.c_str(), 0, RenderModes - 1, &r.options.mode))
+              return Fail(error, "bad mode \"" + value + "\": expected 0 to " +
+                                     std::to_string(RenderModes - 1));
+          return true;
+      } },
+};
+
+ValuedOption const *FindValuedOption(std::string const &name)
+{
+    for (ValuedOption const &option : ValuedOptions)
+        if (Names(name, option.short_name, option.long_name))
+            return &option;
+    return nullptr;
+}
+
+// The option at argv[i] with its value: "--name=value", or the next word
+// (which i then moves past).
+bool ReadValuedOption(int argc, char const *const *argv, int &i, Reading &r, std::string *error)
+{
+    std::string name = argv[i], value;
+    size_t const eq = name.find('=');
+    bool const inline_value = name.compare(0, 2, "--") == 0 && eq != std::string::npos;
+    if (inline_value)
+    {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+    }
+    ValuedOption const *option = FindValuedOption(name);
+    if (!option)
+        return Fail(error, "unknown option " + name);
+    if (!inline_value)
+    {
+        if (i + 1 >= argc)
+            return Fail(error, "option " + name + " needs a value");
+        value = argv[++i];
+    }
+    return option->apply(value, r, error);
+}
+
+// --frames and --png are for tests of the watch window.
+bool CheckWatchTestOptions(Options const &o, std::string *error)
+{
+    if ((o.watch_frames || !o.watch_png.empty()) && o.watch.empty())
+        return Fail(error, "--frames and --png go with --watch");
+    if (!o.watch_png.empty() && !o.watch_frames)
+        return Fail(error, "--png needs --frames");
+    return true;
+}
+
+// A watched file is the script: it is read, and read again, by the window.
+bool TakeWatchedScript(Reading &r, std::string *error)
+{
+    Options &o = r.options;
+    if (!r.size_given)
+        o.width = 800, o.height = 600;
+    if (!r.file.empty() || r.have_words)
+        return Fail(error, "--watch reads its script from the file it watches; give no other "
+                           "script");
+    if (!o.exports.empty())
+        return Fail(error, "--export writes one compiled script and ends; --watch follows a "
+                           "file: use them one at a time");
+    o.script_name = o.watch;
+    return true;
+}
+
+// The script from its words or from its file, exactly one of them.
+bool TakeScript(Reading &r, std::string *error)
+{
+    Options &o = r.options;
+    if (!r.file.empty() && r.have_words)
+        return Fail(error, "give the script either as words or with --file, not both");
+    if (r.file.empty() && !r.have_words)
+        return Fail(error, "no script given");
+    if (!r.file.empty())
+    {
+        o.script_name = r.file == "-" ? "<stdin>" : r.file;
+        return ReadScriptFile(r.file, &o.script, error);
+    }
+    o.script = r.words;
+    return true;
+}
+
+// The checks of the options as a whole, once all are read, and the script.
+bool Finish(Reading &r, std::string *error)
+{
+    Options &o = r.options;
+    // Help is shown whatever else the line holds.
+    if (o.help)
+        return true;
+    // Exporting writes model files; a picture only when one is named.
+    if (!o.exports.empty() && !r.output_given)
+        o.render = false;
+    if (!CheckWatchTestOptions(o, error))
+        return false;
+    if (!o.watch.empty())
+        return TakeWatchedScript(r, error);
+    return TakeScript(r, error);
 }
 
 } // namespace
@@ -150,189 +418,19 @@ char const *UsageText()
 
 bool ParseOptions(int argc, char const *const *argv, Options *options, std::string *error)
 {
-    Options &o = *options;
-    std::string file;
-    std::string words;
-    bool output_given = false;
-    bool size_given = false;
-    bool have_words = false;
+    Reading r(*options);
     bool only_words = false;
-
-    auto fail = [error](std::string const &why)
-    {
-        *error = why;
-        return false;
-    };
-
     for (int i = 1; i < argc; ++i)
     {
         char const *arg = argv[i];
-        if (only_words || arg[0] != '-' || arg[1] == '\0' || LooksNumeric(arg))
-        {
-            if (have_words)
-                words += ' ';
-            words += arg;
-            have_words = true;
-            continue;
-        }
-        std::string name = arg;
-        if (name == "--")
-        {
+        if (only_words || IsScriptWord(arg))
+            r.AddWord(arg);
+        else if (strcmp(arg, "--") == 0)
             only_words = true;
-            continue;
-        }
-        if (name == "-h" || name == "--help")
-        {
-            o.help = true;
-            continue;
-        }
-        if (name == "-n" || name == "--no-render")
-        {
-            o.render = false;
-            continue;
-        }
-        if (name == "--two-sided")
-        {
-            o.two_sided = true;
-            continue;
-        }
-
-        // Everything else takes a value: "--name value" or "--name=value".
-        std::string value;
-        size_t eq = name.find('=');
-        if (name.compare(0, 2, "--") == 0 && eq != std::string::npos)
-        {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        else
-        {
-            static char const *const valued[] = {
-                "-f",     "--file",      "-o",       "--output", "-s",           "--size",
-                "-t",     "--turntable", "--yaw",    "--pitch",  "--background", "--supersample",
-                "--mode", "-e",          "--export", "-w",       "--watch",      "--frames",
-                "--png"
-            };
-            bool known = false;
-            for (char const *v : valued)
-                known = known || name == v;
-            if (!known)
-                return fail("unknown option " + name);
-            if (i + 1 >= argc)
-                return fail("option " + name + " needs a value");
-            value = argv[++i];
-        }
-
-        char const *v = value.c_str();
-        if (name == "-f" || name == "--file")
-            file = value;
-        else if (name == "-o" || name == "--output")
-        {
-            if (value.empty())
-                return fail("the output file name is empty");
-            o.output = value;
-            output_given = true;
-        }
-        else if (name == "-e" || name == "--export")
-        {
-            if (!ExportFormatFor(value))
-                return fail("cannot export to \"" + value + "\": the name must end in " +
-                            ExportExtensions());
-            o.exports.push_back(value);
-        }
-        else if (name == "-w" || name == "--watch")
-        {
-            if (value.empty())
-                return fail("the file to watch is empty");
-            o.watch = value;
-        }
-        else if (name == "--frames")
-        {
-            if (!ParseInt(v, 1, 1000000, &o.watch_frames))
-                return fail("bad frame count \"" + value + "\"");
-        }
-        else if (name == "--png")
-        {
-            if (value.empty())
-                return fail("the picture's file name is empty");
-            o.watch_png = value;
-        }
-        else if (name == "-s" || name == "--size")
-        {
-            if (!ParseSize(v, &o.width, &o.height))
-                return fail("bad size \"" + value + "\": expected WxH or N, from 1 to " +
-                            std::to_string(MaxSide));
-            size_given = true;
-        }
-        else if (name == "-t" || name == "--turntable")
-        {
-            if (!ParseInt(v, 1, MaxFrames, &o.frames))
-                return fail("bad frame count \"" + value + "\": expected 1 to " +
-                            std::to_string(MaxFrames));
-        }
-        else if (name == "--yaw")
-        {
-            if (!ParseFloat(v, &o.yaw))
-                return fail("bad angle \"" + value + "\"");
-        }
-        else if (name == "--pitch")
-        {
-            if (!ParseFloat(v, &o.pitch) || o.pitch < -89.f || o.pitch > 89.f)
-                return fail("bad pitch \"" + value + "\": expected -89 to 89 degrees");
-        }
-        else if (name == "--background")
-        {
-            if (!ParseColour(v, &o.background))
-                return fail("bad colour \"" + value + "\": expected #rgb or #rrggbb");
-        }
-        else if (name == "--supersample")
-        {
-            if (!ParseInt(v, 1, MaxSupersample, &o.supersample))
-                return fail("bad supersample factor \"" + value + "\": expected 1 to " +
-                            std::to_string(MaxSupersample));
-        }
-        else if (name == "--mode")
-        {
-            if (!ParseInt(v, 0, RenderModes - 1, &o.mode))
-                return fail("bad mode \"" + value + "\": expected 0 to " +
-                            std::to_string(RenderModes - 1));
-        }
-        else
-            return fail("unknown option " + name);
+        else if (!SetFlag(arg, *options) && !ReadValuedOption(argc, argv, i, r, error))
+            return false;
     }
-
-    if (o.help)
-        return true;
-    if (!o.exports.empty() && !output_given)
-        o.render = false;
-    if ((o.watch_frames || !o.watch_png.empty()) && o.watch.empty())
-        return fail("--frames and --png go with --watch");
-    if (!o.watch_png.empty() && !o.watch_frames)
-        return fail("--png needs --frames");
-    if (!o.watch.empty())
-    {
-        if (!size_given)
-            o.width = 800, o.height = 600;
-        if (!file.empty() || have_words)
-            return fail("--watch reads its script from the file it watches; give no other "
-                        "script");
-        if (!o.exports.empty())
-            return fail("--export writes one compiled script and ends; --watch follows a "
-                        "file: use them one at a time");
-        o.script_name = o.watch;
-        return true;
-    }
-    if (!file.empty() && have_words)
-        return fail("give the script either as words or with --file, not both");
-    if (file.empty() && !have_words)
-        return fail("no script given");
-    if (!file.empty())
-    {
-        o.script_name = file == "-" ? "<stdin>" : file;
-        return ReadScriptFile(file, &o.script, error);
-    }
-    o.script = words;
-    return true;
+    return Finish(r, error);
 }
 
 bool ReadScriptFile(std::string const &path, std::string *script, std::string *error)
