@@ -62,9 +62,10 @@ void SmoothRounds(benchmark::State &state, int passes, int rounds)
     Report(state, sphere);
 }
 
-// Scripts whose smoothing once took seconds: the centre of a fan of 60,000
-// triangles 200 across has 60,000 neighbours; a box smoothed down to a
-// point is one group of every vertex, then split to 49,164 vertices.
+// The scripts whose smoothing costs the most for their size: the centre
+// of a fan of 60,000 triangles 200 across has 60,000 neighbours; a box
+// smoothed down to a point is one group of every vertex, then split to
+// 49,164 vertices.
 void SmoothScript(benchmark::State &state, char const *script)
 {
     for (auto _ : state)

@@ -1,5 +1,5 @@
-// Whole scripts whose booleans once took over a second each (fuzzed
-// inputs: self-crossing operands, far-out vertices), and the largest
+// Whole scripts whose booleans are the slowest the fuzzers have found
+// (self-crossing operands, far-out vertices), and the largest
 // sphere pair whose pieces fit in one mesh, for comparison. Figures only;
 // "failed" says whether Compile refused the script (a boolean gave up).
 

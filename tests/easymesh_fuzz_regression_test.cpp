@@ -9,12 +9,14 @@
 using ruk_test::CaptureLog;
 using ruk_test::GetCapturedLog;
 
-// Scripts the fuzz target (fuzz/easymesh_compile_fuzz.cpp) once choked on.
-// Each must compile to a consistent mesh, or be refused, quickly.
-TEST(EasyMeshFuzzRegression, ScriptsThatOnceFailed)
+// Scripts from the fuzz target (fuzz/easymesh_compile_fuzz.cpp) that reach
+// the costly corners of the mesh operations. Each must compile to a
+// consistent mesh, or be refused, quickly.
+TEST(EasyMeshFuzzRegression, ScriptsAtCostlyCornersEndQuickly)
 {
     char const *const scripts[] = {
-        // Jitter over tens of thousands of vertices compared every pair.
+        // Jitter over tens of thousands of vertices: finding the vertices
+        // that move together must not compare every pair.
         "acap 16 1 2 rj1 - 0  0.",
         "mzmx  sc#7ac acap 12 1 5 rj.1 sz [mz]mx my [as .1 0 1 aes 55 1 .\xff\xff\xff\xff\xff"
         "\xff\xff\xff\xff\xff\xff\xff"
@@ -22,21 +24,23 @@ TEST(EasyMeshFuzzRegression, ScriptsThatOnceFailed)
         "acap25 015555555+5555555as 1 0 1 1 1 rj  55551 ab1",
         // The same with every vertex far from the origin.
         "acg 1820 10 5 5 20 20 5 5 0.1 0 s 1e6 1e6 1e6 rj .1 rj .1 rj .1",
-        // Smoothing a box stretched to infinity compared every vertex with
-        // every other one.
+        // Smoothing a box stretched to infinity: a position that is not
+        // finite matches none, and finding that out must not compare every
+        // vertex with every other one.
         "ab 166666666666666666666666666666666666666666666666666666666666666666666666666666666 1 1 "
         "splt 2 smth 1 4 1 rj .5",
-        // Billions of passes over a range with no triangle in it.
+        // Billions of passes over a range with no triangle in it: nothing
+        // to do, so nothing may be looped over.
         "ab 1 1 1 splt 2 csga smth 05 1 1 splt 999999999",
         "ab 1 1 1 [splt 2000000000 smth 2000000000 2000000000 2000000000]",
-        // A thousand passes without splits each looked up every vertex's
-        // neighbours again.
+        // A thousand passes without splits: the neighbours only change
+        // with a split, so they must be looked up once, not per pass.
         "[acg 16 10 0 5 20 20 5 5 0.1 0 [s .5 .5 .0 [acg 16 10 0 5 20 20 5 5 0.1 0 [s .5 .5 "
         ".0 ab 20 1 17] csga] smth 32220000000155324147148422439-1 0ab 20 1 17] csga] smth "
         "32220000000155324147148422439-1 0 1",
-        // Grouping neighbours scanned a whole group, or the whole list so
-        // far, for every corner: a box smoothed down to a point, then the
-        // centre of a wide fan.
+        // Neighbours of huge groups: a box smoothed down to a point, then
+        // the centre of a wide fan. Listing them must not scan a whole
+        // group, or the whole list so far, for every corner.
         "ab 1 1 0 splt 2 smth 2 1 123454 smth 2 1 1 rj",
         "ad 60000 200 1 smth 1 0 1",
         // The most rounds smoothing allows, on a mesh split to the limit.
@@ -53,8 +57,8 @@ TEST(EasyMeshFuzzRegression, ScriptsThatOnceFailed)
     }
 }
 
-// Inputs of the boolean fuzz target (fuzz/easymesh_csg_fuzz.cpp) that took
-// over a second each: self-crossing operands (solids merged without a
+// The slowest inputs the boolean fuzz target (fuzz/easymesh_csg_fuzz.cpp)
+// has found: self-crossing operands (solids merged without a
 // boolean) cut again and again, an empty operand, far-out vertices to
 // group for smoothing. Each must end in a consistent mesh or in a clear
 // error; how long they take is measured in bench/easymesh_csg_bench.cpp.
