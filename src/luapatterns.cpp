@@ -284,133 +284,147 @@ char const *MatchCapture(Match &m, char const *s, int index)
     return nullptr;
 }
 
+// How one pattern item left the match: it goes on with the next item, it
+// has ended (s holds the result, null when it failed), or the item is no
+// special one and matches as a single character class.
+enum class Item
+{
+    Next,
+    Ended,
+    Plain
+};
+
+// The item after an escape: a balance (%b), a frontier (%f) or a back
+// reference (%0 to %9). Any other escape is a class (%a, %%, ...).
+Item MatchEscapeItem(Match &m, char const *&s, char const *&p)
+{
+    switch (*(p + 1))
+    {
+    case 'b':
+        s = MatchBalance(m, s, p + 2);
+        if (!s)
+            return Item::Ended;
+        p += 4;
+        return Item::Next;
+    case 'f':
+    {
+        p += 2;
+        if (*p != '[')
+            luaL_error(m.state, "missing '[' after '%%f' in pattern");
+        char const *class_end = ClassEnd(m, p);
+        int const previous = s == m.subject ? '\0' : Byte(s - 1);
+        // At the end, the subject's terminating NUL is the next byte.
+        int const next = s < m.subject_end ? Byte(s) : '\0';
+        if (!MatchSet(previous, p, class_end - 1) && MatchSet(next, p, class_end - 1))
+        {
+            p = class_end;
+            return Item::Next;
+        }
+        s = nullptr;
+        return Item::Ended;
+    }
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+        s = MatchCapture(m, s, Byte(p + 1));
+        if (!s)
+            return Item::Ended;
+        p += 2;
+        return Item::Next;
+    default:
+        return Item::Plain;
+    }
+}
+
+// A single-character class, perhaps with a repetition after it. The
+// repetitions that take more than one character try the rest of the
+// pattern themselves, and so end the match here.
+Item MatchClassItem(Match &m, char const *&s, char const *&p)
+{
+    char const *class_end = ClassEnd(m, p);
+    if (!SingleMatch(m, s, p, class_end))
+    {
+        // Repetitions that allow none go on without the character.
+        if (*class_end == '*' || *class_end == '?' || *class_end == '-')
+        {
+            p = class_end + 1;
+            return Item::Next;
+        }
+        s = nullptr;
+        return Item::Ended;
+    }
+    switch (*class_end)
+    {
+    case '?':
+        if (char const *end = DoMatch(m, s + 1, class_end + 1))
+        {
+            s = end;
+            return Item::Ended;
+        }
+        p = class_end + 1;
+        return Item::Next;
+    case '+':
+        s = MaxExpand(m, s + 1, p, class_end);
+        return Item::Ended;
+    case '*':
+        s = MaxExpand(m, s, p, class_end);
+        return Item::Ended;
+    case '-':
+        s = MinExpand(m, s, p, class_end);
+        return Item::Ended;
+    default:
+        ++s;
+        p = class_end;
+        return Item::Next;
+    }
+}
+
+// The item at p: a capture's start or end, the end anchor, an escape, or
+// a class. Captures match the rest of the pattern themselves.
+Item MatchItem(Match &m, char const *&s, char const *&p)
+{
+    Item item = Item::Plain;
+    switch (*p)
+    {
+    case '(':
+        if (*(p + 1) == ')')
+            s = StartCapture(m, s, p + 2, capture_position);
+        else
+            s = StartCapture(m, s, p + 1, capture_unfinished);
+        return Item::Ended;
+    case ')':
+        s = EndCapture(m, s, p + 1);
+        return Item::Ended;
+    case '$':
+        // An anchor only at the very end of the pattern.
+        if (p + 1 != m.pattern_end)
+            break;
+        s = s == m.subject_end ? s : nullptr;
+        return Item::Ended;
+    case escape:
+        item = MatchEscapeItem(m, s, p);
+        break;
+    default:
+        break;
+    }
+    return item == Item::Plain ? MatchClassItem(m, s, p) : item;
+}
+
 // The end of the match of pattern p at s, or null.
 char const *DoMatch(Match &m, char const *s, char const *p)
 {
     if (m.depth_left-- == 0)
         luaL_error(m.state, "pattern too complex");
     Step(m, 1);
-    for (;;)
-    {
-        if (p == m.pattern_end)
-            break;
-        bool plain = false;
-        switch (*p)
-        {
-        case '(':
-            if (*(p + 1) == ')')
-                s = StartCapture(m, s, p + 2, capture_position);
-            else
-                s = StartCapture(m, s, p + 1, capture_unfinished);
-            break;
-        case ')':
-            s = EndCapture(m, s, p + 1);
-            break;
-        case '$':
-            if (p + 1 != m.pattern_end)
-            {
-                plain = true;
-                break;
-            }
-            s = s == m.subject_end ? s : nullptr;
-            break;
-        case escape:
-            switch (*(p + 1))
-            {
-            case 'b':
-                s = MatchBalance(m, s, p + 2);
-                if (s)
-                {
-                    p += 4;
-                    continue;
-                }
-                break;
-            case 'f':
-            {
-                p += 2;
-                if (*p != '[')
-                    luaL_error(m.state, "missing '[' after '%%f' in pattern");
-                char const *class_end = ClassEnd(m, p);
-                int const previous = s == m.subject ? '\0' : Byte(s - 1);
-                // At the end, the subject's terminating NUL is the next byte.
-                int const next = s < m.subject_end ? Byte(s) : '\0';
-                if (!MatchSet(previous, p, class_end - 1) && MatchSet(next, p, class_end - 1))
-                {
-                    p = class_end;
-                    continue;
-                }
-                s = nullptr;
-                break;
-            }
-            case '0':
-            case '1':
-            case '2':
-            case '3':
-            case '4':
-            case '5':
-            case '6':
-            case '7':
-            case '8':
-            case '9':
-                s = MatchCapture(m, s, Byte(p + 1));
-                if (s)
-                {
-                    p += 2;
-                    continue;
-                }
-                break;
-            default:
-                plain = true;
-                break;
-            }
-            break;
-        default:
-            plain = true;
-            break;
-        }
-        if (!plain)
-            break;
-
-        // A single-character class, perhaps with a repetition after it.
-        char const *class_end = ClassEnd(m, p);
-        if (!SingleMatch(m, s, p, class_end))
-        {
-            if (*class_end == '*' || *class_end == '?' || *class_end == '-')
-            {
-                p = class_end + 1;
-                continue;
-            }
-            s = nullptr;
-            break;
-        }
-        if (*class_end == '?')
-        {
-            if (char const *end = DoMatch(m, s + 1, class_end + 1))
-            {
-                s = end;
-                break;
-            }
-            p = class_end + 1;
-            continue;
-        }
-        if (*class_end == '+')
-        {
-            s = MaxExpand(m, s + 1, p, class_end);
-            break;
-        }
-        if (*class_end == '*')
-        {
-            s = MaxExpand(m, s, p, class_end);
-            break;
-        }
-        if (*class_end == '-')
-        {
-            s = MinExpand(m, s, p, class_end);
-            break;
-        }
-        ++s;
-        p = class_end;
-    }
+    while (p != m.pattern_end && MatchItem(m, s, p) == Item::Next)
+        continue;
     ++m.depth_left;
     return s;
 }
