@@ -135,6 +135,25 @@ bool Fail(std::string *error, std::string const &why)
     return false;
 }
 
+// The error for a value that does not read as `what`, with what was
+// expected when there is more to say.
+bool Bad(std::string *error, char const *what, std::string const &value,
+         std::string const &expected = std::string())
+{
+    std::string why = std::string("bad ") + what + " \"" + value + "\"";
+    if (!expected.empty())
+        why += ": expected " + expected;
+    return Fail(error, why);
+}
+
+// An integer from low to high.
+bool TakeInt(std::string const &value, int low, int high, int *out, char const *what,
+             std::string *error)
+{
+    return ParseInt(value.c_str(), low, high, out) ||
+           Bad(error, what, value, std::to_string(low) + " to " + std::to_string(high));
+}
+
 // Whether arg is the option's short name (which it may lack) or long name.
 bool Names(std::string const &arg, char const *short_name, char const *long_name)
 {
@@ -213,9 +232,8 @@ ValuedOption const ValuedOptions[] = {
     { nullptr, "--frames",
       [](std::string const &value, Reading &r, std::string *error)
       {
-          if (!ParseInt(value.c_str(), 1, 1000000, &r.options.watch_frames))
-              return Fail(error, "bad frame count \"" + value + "\"");
-          return true;
+          return ParseInt(value.c_str(), 1, 1000000, &r.options.watch_frames) ||
+                 Bad(error, "frame count", value);
       } },
     { nullptr, "--png",
       [](std::string const &value, Reading &r, std::string *error)
@@ -229,57 +247,38 @@ ValuedOption const ValuedOptions[] = {
       [](std::string const &value, Reading &r, std::string *error)
       {
           if (!ParseSize(value.c_str(), &r.options.width, &r.options.height))
-              return Fail(error, "bad size \"" + value + "\": expected WxH or N, from 1 to " +
-                                     std::to_string(MaxSide));
+              return Bad(error, "size", value, "WxH or N, from 1 to " + std::to_string(MaxSide));
           r.size_given = true;
           return true;
       } },
     { "-t", "--turntable",
       [](std::string const &value, Reading &r, std::string *error)
-      {
-          if (!ParseInt(value.c_str(), 1, MaxFrames, &r.options.frames))
-              return Fail(error, "bad frame count \"" + value + "\": expected 1 to " +
-                                     std::to_string(MaxFrames));
-          return true;
-      } },
+      { return TakeInt(value, 1, MaxFrames, &r.options.frames, "frame count", error); } },
     { nullptr, "--yaw",
       [](std::string const &value, Reading &r, std::string *error)
-      {
-          if (!ParseFloat(value.c_str(), &r.options.yaw))
-              return Fail(error, "bad angle \"" + value + "\"");
-          return true;
-      } },
+      { return ParseFloat(value.c_str(), &r.options.yaw) || Bad(error, "angle", value); } },
     { nullptr, "--pitch",
       [](std::string const &value, Reading &r, std::string *error)
       {
           float &pitch = r.options.pitch;
-          if (!ParseFloat(value.c_str(), &pitch) || pitch < -89.f || pitch > 89.f)
-              return Fail(error, "bad pitch \"" + value + "\": expected -89 to 89 degrees");
-          return true;
+          return (ParseFloat(value.c_str(), &pitch) && pitch >= -89.f && pitch <= 89.f) ||
+                 Bad(error, "pitch", value, "-89 to 89 degrees");
       } },
     { nullptr, "--background",
       [](std::string const &value, Reading &r, std::string *error)
       {
-          if (!ParseColour(value.c_str(), &r.options.background))
-              return Fail(error, "bad colour \"" + value + "\": expected #rgb or #rrggbb");
-          return true;
+          return ParseColour(value.c_str(), &r.options.background) ||
+                 Bad(error, "colour", value, "#rgb or #rrggbb");
       } },
     { nullptr, "--supersample",
       [](std::string const &value, Reading &r, std::string *error)
       {
-          if (!ParseInt(value.c_str(), 1, MaxSupersample, &r.options.supersample))
-              return Fail(error, "bad supersample factor \"" + value + "\": expected 1 to " +
-                                     std::to_string(MaxSupersample));
-          return true;
+          return TakeInt(value, 1, MaxSupersample, &r.options.supersample, "supersample factor",
+                         error);
       } },
     { nullptr, "--mode",
       [](std::string const &value, Reading &r, std::string *error)
-      {
-          if (!ParseInt(value.c_str(), 0, RenderModes - 1, &r.options.mode))
-              return Fail(error, "bad mode \"" + value + "\": expected 0 to " +
-                                     std::to_string(RenderModes - 1));
-          return true;
-      } },
+      { return TakeInt(value, 0, RenderModes - 1, &r.options.mode, "mode", error); } },
 };
 
 ValuedOption const *FindValuedOption(std::string const &name)
