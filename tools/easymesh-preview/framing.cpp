@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "easymesh/easymesh.h"
+#include "light.h"
 
 namespace preview
 {
@@ -81,6 +82,27 @@ mat4 FramingModel(Bounds const &bounds, int k, int n)
 {
     float angle = n > 1 ? 360.f * (float)k / (float)n : 0.f;
     return mat4::rotate(angle, 0.f, 1.f, 0.f) * mat4::translate(-bounds.centre);
+}
+
+namespace
+{
+
+// Directional: the position is the direction the light travels.
+ruk::Light *MakeLight(vec3 travel, vec3 colour)
+{
+    ruk::Light *light = new ruk::Light;
+    light->m_point = false;
+    light->m_position = normalize(travel);
+    light->m_color = ruk::vec4(colour, 1.f);
+    return light;
+}
+
+} // namespace
+
+void MakeLights(ruk::Light *lights[2])
+{
+    lights[0] = MakeLight(vec3(0.45f, -0.75f, -0.5f), vec3(0.9f, 0.88f, 0.84f));
+    lights[1] = MakeLight(vec3(-0.85f, -0.15f, -0.5f), vec3(0.32f, 0.35f, 0.42f));
 }
 
 } // namespace preview

@@ -5,7 +5,8 @@
 namespace ruk
 {
 class EasyMesh;
-}
+class Light;
+} // namespace ruk
 
 namespace preview
 {
@@ -42,5 +43,13 @@ View FramingView(Bounds const &bounds, float yaw, float pitch, int width, int he
 // the mesh's centre brought to the origin and turned about the vertical
 // axis.
 ruk::mat4 FramingModel(Bounds const &bounds, int k, int n);
+
+// The two lights of every view, pictures and window alike: a warm key light
+// from above the camera's left shoulder and a cool fill from its right, so
+// that from the default angle the top, front and right faces of a box get
+// three clearly different shades. Directional, in eye space, so that the
+// lighting stays put while the mesh turns. New entities, which the Ticker
+// owns; a caller that keeps them takes references.
+void MakeLights(ruk::Light *lights[2]);
 
 } // namespace preview

@@ -187,17 +187,6 @@ bool OpenWindow()
     return true;
 }
 
-Light *MakeLight(vec3 travel, vec3 colour)
-{
-    // Directional: the position is the direction the light travels, in
-    // eye space, so the lighting stays put while the mesh turns.
-    Light *light = new Light;
-    light->m_point = false;
-    light->m_position = normalize(travel);
-    light->m_color = vec4(colour, 1.f);
-    return light;
-}
-
 } // namespace
 
 bool RenderPictures(EasyMesh &mesh, Options const &options)
@@ -242,11 +231,8 @@ bool RenderPictures(EasyMesh &mesh, Options const &options)
     job.camera->SetView(view.view);
     job.camera->SetProjection(view.projection);
 
-    // A warm key light from above the camera's left shoulder and a cool
-    // fill from its right: from the default angle the top, front and right
-    // faces of a box get three clearly different shades.
-    MakeLight(vec3(0.45f, -0.75f, -0.5f), vec3(0.9f, 0.88f, 0.84f));
-    MakeLight(vec3(-0.85f, -0.15f, -0.5f), vec3(0.32f, 0.35f, 0.42f));
+    Light *lights[LightCount]; // left to the Ticker, like the entity below
+    MakeLights(lights);
     new PreviewEntity(job);
 
     // A few frames to collect the entities, one per picture, a few to quit.

@@ -225,17 +225,6 @@ private:
     VertexBuffer *m_quad = nullptr;
 };
 
-Light *MakeLight(vec3 travel, vec3 colour)
-{
-    // Directional, in eye space: the lighting stays put while the mesh
-    // turns (the same two lights as the pictures).
-    Light *light = new Light;
-    light->m_point = false;
-    light->m_position = normalize(travel);
-    light->m_color = vec4(colour, 1.f);
-    return light;
-}
-
 // The window's one entity: follows the file, turns the mesh with the
 // mouse and draws mesh and error text.
 class WatchView : public Entity
@@ -246,8 +235,7 @@ public:
           m_yaw(options.yaw), m_pitch(options.pitch)
     {
         m_camera = new Camera;
-        m_lights[0] = MakeLight(vec3(0.45f, -0.75f, -0.5f), vec3(0.9f, 0.88f, 0.84f));
-        m_lights[1] = MakeLight(vec3(-0.85f, -0.15f, -0.5f), vec3(0.32f, 0.35f, 0.42f));
+        MakeLights(m_lights);
         Ticker::Ref(m_camera);
         Ticker::Ref(m_lights[0]);
         Ticker::Ref(m_lights[1]);
