@@ -1,5 +1,13 @@
 #pragma once
 
+// How the preview tool stages a mesh: the camera that frames it, the
+// turntable's model matrices and the two lights. Threads: the bounds and
+// matrices on any thread; the lights are entities, made on the main thread.
+//
+//   Bounds bounds = MeshBounds(mesh);
+//   View view = FramingView(bounds, options.yaw, options.pitch, width, height);
+//   mat4 model = FramingModel(bounds, frame, frames);
+
 #include "ruk/base/matrix.h"
 
 namespace ruk

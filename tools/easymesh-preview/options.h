@@ -1,5 +1,16 @@
 #pragma once
 
+// The preview tool's command line: what it asks for (Options), read and
+// checked as a whole, with the script read from its words or its file.
+// Threads: any; it keeps no state.
+//
+//   Options options;
+//   std::string error;
+//   if (!ParseOptions(argc, argv, &options, &error))
+//       ...;                        // error says why, in one line
+//   else if (options.help)
+//       fputs(UsageText(), stdout);
+
 #include <string>
 #include <vector>
 
