@@ -1,11 +1,12 @@
 #include "ruk/base/log.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
-#include "platform/log_sink.h"
 #include "ruk/base/assert.h"
 
 namespace ruk
@@ -21,7 +22,25 @@ char const *const prefixes[] = { "DEBUG", "INFO", "WARN", "ERROR" };
 // longer than this is cut, with a marker that says how much is missing.
 constexpr int max_message_length = 64 * 1024;
 
-std::atomic<Log::Sink> sink{ WriteLogLine };
+// The default sink. One write per line keeps lines of different threads
+// whole; the loop only continues after a signal or a short write to a pipe.
+void WriteToStandardError(char const *text, int length)
+{
+    while (length > 0)
+    {
+        ssize_t written = write(STDERR_FILENO, text, (size_t)length);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        text += written;
+        length -= (int)written;
+    }
+}
+
+std::atomic<Log::Sink> sink{ WriteToStandardError };
 
 void Emit(char const *text, int length)
 {
@@ -77,7 +96,8 @@ void Log::Write(Level level, char const *format, va_list args)
 
 Log::Sink Log::SetSink(Sink replacement)
 {
-    return sink.exchange(replacement ? replacement : WriteLogLine, std::memory_order_acq_rel);
+    return sink.exchange(replacement ? replacement : WriteToStandardError,
+                         std::memory_order_acq_rel);
 }
 
 #define RUK_LOG_FORWARD(name, level)                                                               \
