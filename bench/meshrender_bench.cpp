@@ -19,10 +19,11 @@
 #include "camera.h"
 #include "easymesh/easymesh.h"
 #include "entity.h"
-#include "gpu/meshdata.h"
-#include "gpu/shaderdata.h"
 #include "gpu/video.h"
 #include "light.h"
+#include "render/default_shader_data.h"
+#include "render/meshdata.h"
+#include "render/scene_renderer.h"
 #include "scene.h"
 #include "ticker.h"
 
@@ -67,6 +68,7 @@ World *GetWorld()
         return nullptr;
     }
     atexit(SDL_Quit);
+    InstallSceneRenderer();
     Video::Setup(512, 256);
 
     World *w = new World;

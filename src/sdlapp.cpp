@@ -7,6 +7,7 @@
 
 #include "d3d9input.h"
 #include "gpu/video.h"
+#include "render/scene_renderer.h"
 #include "ruk/base/log.h"
 #include "sdlinput.h"
 #include "ticker.h"
@@ -74,6 +75,8 @@ SdlApp::SdlApp(int width, int height)
 
     SDL_WM_SetCaption("Orvanis", nullptr);
 
+    // Video::Setup then creates the Scene, and draw frames run through it.
+    InstallSceneRenderer();
     // Starts the game thread, which computes the first game tick at once.
     Ticker::Setup(30);
 

@@ -1,6 +1,5 @@
 #include "ticker.h"
 
-#include <GL/gl.h>
 #include <climits>
 #include <mutex>
 
@@ -11,7 +10,6 @@
 #include "platform/timer.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
-#include "scene.h"
 
 namespace ruk
 {
@@ -81,6 +79,9 @@ struct Ticker::Data
     // When positive, every game tick lasts exactly this long and frames
     // are not paced (offline capture).
     float m_fixedstep = 0.0f;
+
+    // Main thread only, like the draw pass that calls them.
+    FrameHooks m_hooks = { nullptr, nullptr };
 
     // The game thread (or, without threads, the inline runner).
     GameTicks *m_gameticks = nullptr;
@@ -347,15 +348,13 @@ void Ticker::DrawFrame()
     data.m_drawstart = ThreadCpuSeconds();
     for (int i = Entity::GameGroupCount; i < Entity::GroupCount; ++i)
     {
-        if (i == Entity::GameGroupCount)
-        {
-            Scene::Reset();
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        }
+        if (i == Entity::GameGroupCount && data.m_hooks.start)
+            data.m_hooks.start();
         for (Entity *entity = data.m_list[i]; entity; entity = entity->m_nextdraw)
             if (!entity->m_scheduled.load(std::memory_order_relaxed))
                 Data::TickDraw(entity, delta);
-        Scene::Render();
+        if (data.m_hooks.group_done)
+            data.m_hooks.group_done();
     }
 
     // The game thread starts the next frame now, while this thread swaps
@@ -385,6 +384,11 @@ double Ticker::GameTickCpuSeconds()
 double Ticker::DrawStartCpuSeconds()
 {
     return data.m_drawstart;
+}
+
+void Ticker::SetFrameHooks(FrameHooks hooks)
+{
+    data.m_hooks = hooks;
 }
 
 void Ticker::UseFixedStep(float seconds)

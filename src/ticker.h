@@ -4,8 +4,8 @@
 // to deletion and runs each frame in two halves, game ticks on its game
 // thread and draw ticks on the main thread.
 //
-// Threads: Register, Ref and Unref from any thread. Setup, UseFixedStep
-// and DrawFrame on the main thread; RequestQuit and the two CPU-time reads
+// Threads: Register, Ref and Unref from any thread. Setup, UseFixedStep,
+// SetFrameHooks and DrawFrame on the main thread; RequestQuit and the two CPU-time reads
 // from a draw tick; IsFinished, EntityCount and IsQuitting from any thread.
 //
 //   Ticker::Setup(30);          // once; SdlApp does it
@@ -28,6 +28,15 @@ class Entity;
 class Ticker
 {
 public:
+    // What the renderer adds to every draw pass, so that the scheduler
+    // needs to know nothing of it: `start` runs before the first draw
+    // group, `group_done` after each draw group. A null hook is skipped.
+    struct FrameHooks
+    {
+        void (*start)();
+        void (*group_done)();
+    };
+
     // Called by the Entity constructor, on whichever thread creates it: the
     // Ticker holds the new entity's one reference (it is autoreleased) until
     // someone takes it over with Ref.
@@ -45,8 +54,13 @@ public:
     // Before Setup: every game tick then lasts exactly `seconds` and frames
     // run as fast as they can, so a run is the same whatever the machine.
     static void UseFixedStep(float seconds);
-    // The main thread's frame: waits for the game tick, runs the draw ticks,
-    // releases the next game tick and paces the frame.
+    // Installs the renderer's hooks (render/scene_renderer.h does it) in
+    // place of any earlier ones; without hooks a draw pass runs only the
+    // draw ticks.
+    static void SetFrameHooks(FrameHooks hooks);
+    // The main thread's frame: waits for the game tick, runs the draw ticks
+    // between the frame hooks, releases the next game tick and paces the
+    // frame.
     static void DrawFrame();
     // For measurements, read in a draw tick: the CPU seconds the game tick
     // of the frame being drawn took on the game thread, and the main

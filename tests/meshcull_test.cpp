@@ -6,9 +6,9 @@
 
 #include "camera.h"
 #include "easymesh/easymesh.h"
-#include "gpu/framestate.h"
-#include "gpu/meshdata.h"
 #include "light.h"
+#include "render/framestate.h"
+#include "render/meshdata.h"
 #include "scene.h"
 #include "support/gl_context.h"
 #include "support/ticker_run.h"

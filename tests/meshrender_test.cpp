@@ -8,11 +8,11 @@
 #include "camera.h"
 #include "easymesh/easymesh.h"
 #include "gpu/framebuffer.h"
-#include "gpu/meshdata.h"
 #include "gpu/rendercontext.h"
-#include "gpu/shaderdata.h"
 #include "gpu/video.h"
 #include "light.h"
+#include "render/default_shader_data.h"
+#include "render/meshdata.h"
 #include "scene.h"
 #include "support/death.h"
 #include "support/gl_context.h"
@@ -511,13 +511,13 @@ TEST_F(MeshRenderDeathTest, BlendWeightIsNotImplemented)
 TEST_F(MeshRenderDeathTest, RenderModesOutsideZeroToFourAreAssertions)
 {
     EXPECT_DEATH(DefaultShaderData data(5),
-                 ruk_test::AssertMessage("gpu/meshshaders.cpp", "no default mesh program",
+                 ruk_test::AssertMessage("render/meshshaders.cpp", "no default mesh program",
                                          "no default mesh program for render mode 5"));
     EasyMesh mesh;
     MakeTriangle(mesh);
     GpuEasyMeshData gpu;
     EXPECT_DEATH(gpu.AddGpuData(new PlainShaderData(Pos | Norm | Col, 5), mesh),
-                 ruk_test::AssertMessage("gpu/meshdata.cpp", "has no slot in the mesh",
+                 ruk_test::AssertMessage("render/meshdata.cpp", "has no slot in the mesh",
                                          "render mode 5 has no slot in the mesh"));
 }
 
@@ -525,7 +525,7 @@ TEST_F(MeshRenderDeathTest, RenderWithoutSlotsIsAnAssertion)
 {
     GpuEasyMeshData gpu;
     EXPECT_DEATH(gpu.Render(mat4(1.f)),
-                 ruk_test::AssertMessage("gpu/meshdata.cpp", "has no slot in the mesh",
+                 ruk_test::AssertMessage("render/meshdata.cpp", "has no slot in the mesh",
                                          "render mode 0 has no slot in the mesh", 2));
 }
 

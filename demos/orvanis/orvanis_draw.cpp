@@ -6,12 +6,12 @@
 #include "effect_shaders.h"
 #include "gpu/drivertime.h"
 #include "gpu/framebuffer.h"
-#include "gpu/meshdata.h"
 #include "gpu/rendercontext.h"
 #include "gpu/vertexbuffer.h"
 #include "gpu/video.h"
 #include "orvanis.h"
 #include "platform/rand.h"
+#include "render/meshdata.h"
 #include "scene.h"
 #include "tileset.h"
 

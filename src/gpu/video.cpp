@@ -4,11 +4,9 @@
 #include <cstdlib>
 
 #include "gpu/deferred_release.h"
-#include "image/image.h"
 #include "platform/gl_profile.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
-#include "scene.h"
 
 namespace ruk
 {
@@ -35,6 +33,8 @@ struct Renderer
 
 Renderer *g_renderer = nullptr;
 long g_state_calls = 0;
+int g_max_texture_size = 0;
+void (*g_setup_hook)(int width, int height) = nullptr;
 
 // Every OpenGL call a setter makes goes through this, so it is counted.
 #define STATE_CALL(call)                                                                           \
@@ -116,16 +116,25 @@ void Video::Setup(int width, int height)
     FixedNicestPerspective();
     EnableProfileFeatures();
 
-    // Pictures become textures: none may be larger than the driver takes.
     GLint max_texture_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
-    LimitPictureSide(max_texture_size);
+    g_max_texture_size = max_texture_size;
 
-    // One for the whole run; it lives until the process ends.
-    if (!Scene::GetDefault())
-        new Scene(width, height);
+    // The renderer above: it makes the Scene.
+    if (g_setup_hook)
+        g_setup_hook(width, height);
 
     RenderMode = 0;
+}
+
+void Video::SetSetupHook(void (*hook)(int width, int height))
+{
+    g_setup_hook = hook;
+}
+
+int Video::MaxTextureSize()
+{
+    return g_max_texture_size;
 }
 
 void Video::SetViewport(ibox2 viewport)

@@ -3,7 +3,8 @@
 // The engine's layer over the fixed OpenGL state. Every change goes through
 // a setter that compares with a mirror of the current state first, so
 // redundant OpenGL calls are never issued and state is never read back.
-// Setup also creates the one Scene (scene.h).
+// Setup ends with the hook the renderer installed, which creates the one
+// Scene (render/scene_renderer.h).
 //
 // Threads: the main thread, which owns the OpenGL context, and only after
 // Setup (a setter or getter before it fails an assertion).
@@ -91,8 +92,13 @@ class Video
 public:
     // Needs a current OpenGL context. Initialises GLEW (exits with status 1
     // when that fails), brings every mirrored state to its default with
-    // real OpenGL calls, and sets RenderMode to 0.
+    // real OpenGL calls, calls the setup hook, and sets RenderMode to 0.
     static void Setup(int width, int height);
+    // What the layer above adds to Setup, called with Setup's size once the
+    // default state is in force (null: nothing). Install it before Setup.
+    static void SetSetupHook(void (*hook)(int width, int height));
+    // The largest texture side the driver takes; Setup reads it.
+    static int MaxTextureSize();
 
     // Each setter issues its OpenGL calls only when the value differs from
     // the mirror, and then stores it; defaults after Setup are given below.

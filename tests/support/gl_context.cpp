@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gpu/video.h"
+#include "render/scene_renderer.h"
 #include "support/ticker_run.h"
 #include "ticker.h"
 
@@ -81,6 +82,7 @@ bool OpenGLWindow(int width, int height, std::string *reason)
     g_open = true;
     g_width = surface->w;
     g_height = surface->h;
+    ruk::InstallSceneRenderer();
     ruk::Video::Setup(g_width, g_height);
     atexit(QuitTickerAtExit);
     return true;

@@ -18,6 +18,7 @@
 #include "gpu/video.h"
 #include "image/png_writer.h"
 #include "light.h"
+#include "render/scene_renderer.h"
 #include "scene.h"
 #include "ticker.h"
 
@@ -193,6 +194,7 @@ bool RenderPictures(EasyMesh &mesh, Options const &options)
 {
     if (!OpenWindow())
         return false;
+    InstallSceneRenderer();
     Ticker::Setup(0);
     Video::Setup(WindowSide, WindowSide);
     RenderMode = options.mode;

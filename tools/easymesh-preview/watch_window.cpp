@@ -20,6 +20,7 @@
 #include "gpu/video.h"
 #include "input.h"
 #include "light.h"
+#include "render/scene_renderer.h"
 #include "scene.h"
 #include "script_follower.h"
 #include "sdlinput.h"
@@ -365,6 +366,7 @@ bool RunWatchWindow(Options const &options)
     }
     SDL_WM_SetCaption(("easymesh-preview: " + options.watch).c_str(), nullptr);
 
+    InstallSceneRenderer();
     Ticker::Setup(30);
     Video::Setup(surface->w, surface->h);
     RenderMode = options.mode;

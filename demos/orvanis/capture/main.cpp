@@ -9,9 +9,9 @@
 #include "application.h"
 #include "datadir.h"
 #include "frame_grabber.h"
-#include "gpu/meshdata.h"
-#include "gpu/shaderdata.h"
 #include "orvanis.h"
+#include "render/default_shader_data.h"
+#include "render/meshdata.h"
 #include "ticker.h"
 #include "video_writer.h"
 

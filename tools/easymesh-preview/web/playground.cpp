@@ -20,6 +20,7 @@
 #include "gpu/video.h"
 #include "light.h"
 #include "platform/frame_loop.h"
+#include "render/scene_renderer.h"
 #include "scene.h"
 #include "ticker.h"
 
@@ -118,6 +119,7 @@ int main()
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     if (!SDL_SetVideoMode(Width, Height, 0, SDL_OPENGL))
         return 1;
+    InstallSceneRenderer();
     Ticker::Setup(30);
     Video::Setup(Width, Height);
 

@@ -1,8 +1,8 @@
 // The hand-over of a finished mesh to the GPU, and drawing it.
 
 #include "easymesh/easymesh.h"
-#include "gpu/meshdata.h"
-#include "gpu/shaderdata.h"
+#include "render/default_shader_data.h"
+#include "render/meshdata.h"
 
 namespace ruk
 {

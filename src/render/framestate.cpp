@@ -1,11 +1,11 @@
-#include "gpu/framestate.h"
+#include "render/framestate.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "camera.h"
-#include "gpu/shaderdata.h"
 #include "light.h"
+#include "render/default_shader_data.h"
 #include "ruk/base/assert.h"
 #include "scene.h"
 

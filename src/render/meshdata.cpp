@@ -1,4 +1,4 @@
-#include "gpu/meshdata.h"
+#include "render/meshdata.h"
 
 #include <GL/glew.h>
 #include <cmath>
@@ -7,8 +7,9 @@
 
 #include "easymesh/easymesh.h"
 #include "gpu/drivertime.h"
-#include "gpu/framestate.h"
 #include "gpu/video.h"
+#include "render/default_shader_data.h"
+#include "render/framestate.h"
 #include "ruk/base/assert.h"
 #include "scene.h"
 

@@ -3,7 +3,7 @@
 // compiles; the HLSL stages are kept for a Direct3D back end and ignored
 // here.
 
-#include "gpu/shaderdata.h"
+#include "render/default_shader_data.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/string.h"
 
