@@ -24,6 +24,7 @@
 #include "gpu/rendercontext.h"
 #include "gpu/shader.h"
 #include "gpu/vertexbuffer.h"
+#include "gpu/video.h"
 #include "light.h"
 #include "scene.h"
 #include "snapshot.h"
@@ -132,15 +133,14 @@ public:
         RenderContext context;
         context.SetDepthFunc(DepthFunc::Disabled);
         m_effect->Bind();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_target->GetTexture());
+        Video::SetTexture(0, m_target->GetTexture());
         m_effect->SetUniform(m_texture, 0);
         m_effect->SetUniform(m_low, vec2((float)Low.x, (float)Low.y));
         m_effect->SetUniform(m_time_uniform, m_time);
         m_quad_layout->SetStream(m_quad, m_position);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         m_quad_layout->Unbind();
-        glBindTexture(GL_TEXTURE_2D, 0);
+        Video::SetTexture(0, 0);
         m_effect->Unbind();
     }
 

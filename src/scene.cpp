@@ -395,7 +395,7 @@ void Scene::RenderTiles()
     }
 
     tiles.Clear();
-    glUseProgram(0);
+    Video::SetProgram(0);
     FixedTexture2D(false);
 }
 
@@ -432,7 +432,7 @@ void Scene::RenderLines()
     m_data->line_decl->SetStream(vb, attr_pos, attr_col);
     m_data->line_decl->DrawElements(MeshPrimitive::Lines, n);
     m_data->line_decl->Unbind();
-    glUseProgram(0);
+    Video::SetProgram(0);
 
     lines.Clear();
     delete vb;

@@ -6,6 +6,7 @@
 
 #include "dict.h"
 #include "gpu/deferred_release.h"
+#include "gpu/video.h"
 #include "image/image.h"
 #include "platform/gl_profile.h"
 #include "ruk/base/array.h"
@@ -35,7 +36,10 @@ Texture *CreateTexture(int width, int height, int format)
     Texture *t = new Texture{ width,  height, format, 0, u.internal_format, u.transfer_format,
                               u.type, u.bytes };
     glGenTextures(1, &t->name);
+    // Bound by hand: a tile set may load where no Video::Setup ran (the
+    // calls then reach no context), and the mirror only learns it changed.
     glBindTexture(GL_TEXTURE_2D, t->name);
+    Video::Forget();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     return t;
@@ -216,12 +220,12 @@ bool TileSet::IsReady() const
     return m_data->texture && !m_data->img;
 }
 
-void TileSet::Bind()
+void TileSet::Bind(int unit)
 {
     if (!IsReady())
         return;
     FixedTexture2D(true);
-    glBindTexture(GL_TEXTURE_2D, m_data->texture->name);
+    Video::SetTexture(unit, m_data->texture->name);
 }
 
 void TileSet::BlitTile(int id, vec3 pos, int o, vec2 scale, vec3 *positions, vec2 *texcoords)

@@ -49,8 +49,9 @@ public:
     // Ready: uploaded, and the decoded picture given back.
     bool IsReady() const;
 
-    // Enables texturing and binds the texture once ready; else nothing.
-    void Bind();
+    // Enables texturing and binds the texture to a texture unit (0 or 1,
+    // Video::SetTexture) once ready; else nothing.
+    void Bind(int unit = 0);
 
     // Writes the two triangles (six positions, six texture coordinates)
     // that draw tile id at pos with the given scale. o = 0 stands the tile

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "gpu/deferred_release.h"
+#include "gpu/video.h"
 #include "support/gl_context.h"
 
 // Entities are destroyed on the game thread, which has no OpenGL context:
@@ -19,8 +20,8 @@ TEST_F(DeferredReleaseTest, ObjectsReleasedOnAnotherThreadGoAtTheNextFrame)
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    ruk::Video::SetTexture(0, texture);
+    ruk::Video::SetTexture(0, 0);
 
     std::thread(
         [&]

@@ -22,12 +22,12 @@ protected:
 GLint TexParameter(GLuint texture, GLenum what, bool level = false)
 {
     GLint v = 0;
-    glBindTexture(GL_TEXTURE_2D, texture);
+    Video::SetTexture(0, texture);
     if (level)
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, what, &v);
     else
         glGetTexParameteriv(GL_TEXTURE_2D, what, &v);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    Video::SetTexture(0, 0);
     return v;
 }
 
@@ -131,9 +131,9 @@ TEST_F(FramebufferTest, TheDemoTarget)
     glClearColor(c.x, c.y, c.z, c.w);
 
     std::vector<uint8_t> pixels(512 * 256 * 4);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    Video::SetTexture(0, tex);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    Video::SetTexture(0, 0);
     EXPECT_EQ(pixels[0], 255);
     EXPECT_EQ(pixels[2], 0);
     EXPECT_EQ(pixels[pixels.size() - 4], 255);

@@ -6,6 +6,7 @@
 
 #include "camera.h"
 #include "easymesh/easymesh.h"
+#include "gpu/video.h"
 #include "light.h"
 #include "render/framestate.h"
 #include "render/meshdata.h"
@@ -30,7 +31,7 @@ protected:
         GpuEasyMeshData::SetCulling(true);
         if (Scene::GetDefault())
             Scene::Reset();
-        glUseProgram(0);
+        Video::SetProgram(0);
     }
 };
 
@@ -164,7 +165,7 @@ TEST_F(MeshCullTest, CulledDrawsTouchNothingAndAreCounted)
     Scene::GetDefault()->PushCamera(camera);
 
     GpuEasyMeshData::Counters const before = GpuEasyMeshData::GetCounters();
-    glUseProgram(0);
+    Video::SetProgram(0);
     mesh.Render(mat4::translate(0, 0, 20));
     GLint program = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);

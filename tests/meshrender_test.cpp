@@ -54,7 +54,7 @@ protected:
         RenderMode = 0;
         if (Scene::GetDefault())
             Scene::Reset();
-        glUseProgram(0);
+        Video::SetProgram(0);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "gpu/shader.h"
 #include "gpu/shader_text.h"
+#include "gpu/video.h"
 #include "support/death.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
@@ -27,7 +28,7 @@ protected:
         if (IsSkipped())
             return; // no display: no GL context to clean up
         Shader::ForceVersion(0);
-        glUseProgram(0);
+        Video::SetProgram(0);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gpu/video.h"
 #include "support/death.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
@@ -47,9 +48,9 @@ std::vector<uint8_t> TextureBytes(TileSet *ts)
 {
     ivec2 size = ts->GetTextureSize();
     std::vector<uint8_t> bytes((size_t)size.x * size.y * 4, 0xEE);
-    glBindTexture(GL_TEXTURE_2D, ts->GetTexture());
+    ruk::Video::SetTexture(0, ts->GetTexture());
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    ruk::Video::SetTexture(0, 0);
     return bytes;
 }
 

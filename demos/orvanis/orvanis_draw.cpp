@@ -96,7 +96,7 @@ void Orvanis::DrawQuad(ShaderAttrib position)
         glDrawArrays(GL_TRIANGLES, 0, m_quad.Count());
     }
     m_vdecl->Unbind();
-    glUseProgram(0);
+    Video::SetProgram(0);
 }
 
 void Orvanis::DrawTick(float seconds)
@@ -182,7 +182,6 @@ void Orvanis::DrawScroll()
     RenderContext rc;
     rc.SetDepthFunc(DepthFunc::Disabled);
     m_scroll_shader->Bind();
-    glActiveTexture(GL_TEXTURE0);
     m_scroll_text_atlas->Bind();
     m_scroll_shader->SetUniform(m_scroll_text, 0);
     m_scroll_shader->SetUniform(m_scroll_time, m_timeline.ScrollTime());
@@ -202,21 +201,18 @@ void Orvanis::DrawGlyphs()
         rc.SetBlendFunc(BlendFunc::Disabled, BlendFunc::Zero);
     Shader *shader = s_glyph_cell_pass ? m_pixels_shader : m_glyph_shader;
     shader->Bind();
-    glActiveTexture(GL_TEXTURE0);
     if (s_glyph_cell_pass)
     {
-        glBindTexture(GL_TEXTURE_2D, m_glyph_cells->GetTexture());
+        Video::SetTexture(0, m_glyph_cells->GetTexture());
         shader->SetUniform(m_pixels_cells, 0);
     }
     else
     {
-        glBindTexture(GL_TEXTURE_2D, m_framebuffer->GetTexture());
+        Video::SetTexture(0, m_framebuffer->GetTexture());
         shader->SetUniform(m_glyph_texture, 0);
     }
-    glActiveTexture(GL_TEXTURE1);
-    m_glyphs->Bind();
+    m_glyphs->Bind(1);
     shader->SetUniform(s_glyph_cell_pass ? m_pixels_atlas : m_glyph_atlas, 1);
-    glActiveTexture(GL_TEXTURE0);
     shader->SetUniform(s_glyph_cell_pass ? m_pixels_resolution : m_glyph_resolution,
                        m_timeline.Resolution());
     if (!s_glyph_cell_pass)
@@ -233,8 +229,7 @@ void Orvanis::DrawGlyphCells(vec3 random)
         rc.SetDepthFunc(DepthFunc::Disabled);
         rc.SetBlendFunc(BlendFunc::Disabled, BlendFunc::Zero);
         m_cells_shader->Bind();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_framebuffer->GetTexture());
+        Video::SetTexture(0, m_framebuffer->GetTexture());
         m_cells_shader->SetUniform(m_cells_texture, 0);
         m_cells_shader->SetUniform(m_cells_resolution, m_timeline.Resolution());
         m_cells_shader->SetUniform(m_cells_random, random);

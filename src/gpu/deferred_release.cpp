@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "gpu/video.h"
 #include "ruk/base/array.h"
 
 namespace ruk
@@ -13,23 +14,18 @@ namespace
 {
 
 std::mutex lock;
-std::thread::id gl_thread;
 Array<GLuint> buffers;
 Array<GLuint> textures;
 
+// A deleted texture that was bound leaves its unit with texture 0, which
+// the mirror does not know.
+void DeleteTextures(int count, GLuint const *names)
+{
+    glDeleteTextures(count, names);
+    Video::Forget();
+}
+
 } // namespace
-
-void SetGlThread()
-{
-    std::lock_guard<std::mutex> guard(lock);
-    gl_thread = std::this_thread::get_id();
-}
-
-bool OnGlThread()
-{
-    std::lock_guard<std::mutex> guard(lock);
-    return gl_thread == std::this_thread::get_id();
-}
 
 void ReleaseBuffer(uint32_t name)
 {
@@ -46,7 +42,7 @@ void ReleaseTexture(uint32_t name)
 {
     if (OnGlThread())
     {
-        glDeleteTextures(1, &name);
+        DeleteTextures(1, &name);
         return;
     }
     std::lock_guard<std::mutex> guard(lock);
@@ -68,7 +64,7 @@ void DeleteReleasedObjects()
     if (buffer_names.Count())
         glDeleteBuffers(buffer_names.Count(), buffer_names.Data());
     if (texture_names.Count())
-        glDeleteTextures(texture_names.Count(), texture_names.Data());
+        DeleteTextures(texture_names.Count(), texture_names.Data());
 }
 
 } // namespace ruk

@@ -4,8 +4,8 @@
 // that owns the context at once, from any other at that thread's next
 // frame.
 //
-// Threads: SetGlThread on the context's thread (Video::Setup calls it);
-// ReleaseBuffer, ReleaseTexture and OnGlThread from any thread;
+// Threads: ReleaseBuffer and ReleaseTexture from any thread (the context's
+// thread is the one gpu/gl_thread.h records);
 // DeleteReleasedObjects on the context's thread (Scene::Reset calls it at
 // the start of each draw frame).
 //
@@ -13,16 +13,14 @@
 
 #include <cstdint>
 
+#include "gpu/gl_thread.h"
+
 namespace ruk
 {
 
 // OpenGL objects may only be deleted on the thread that owns the context.
 // Entities are destroyed on the game thread, so what they release there
 // waits in a queue until the main thread's next frame deletes it.
-
-// Records the calling thread as the one that owns the OpenGL context.
-void SetGlThread();
-bool OnGlThread();
 
 // Delete now on the OpenGL thread, at the next frame anywhere else.
 void ReleaseBuffer(uint32_t name);

@@ -91,8 +91,7 @@ Framebuffer::Framebuffer(ivec2 size, FramebufferFormat format) : m_data(new Data
     glBindFramebuffer(GL_FRAMEBUFFER, m_data->fbo);
 
     glGenTextures(1, &m_data->texture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_data->texture);
+    Video::SetTexture(0, m_data->texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -106,7 +105,7 @@ Framebuffer::Framebuffer(ivec2 size, FramebufferFormat format) : m_data(new Data
     glRenderbufferStorage(GL_RENDERBUFFER, DepthRenderbufferFormat(), size.x, size.y);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_data->depth);
 
-    glBindTexture(GL_TEXTURE_2D, 0);
+    Video::SetTexture(0, 0);
 
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     ASSERT(status == GL_FRAMEBUFFER_COMPLETE, "invalid framebuffer status 0x%x", status);

@@ -11,7 +11,7 @@
 //   fb->Bind();
 //   ...draw...
 //   fb->Unbind();
-//   glBindTexture(GL_TEXTURE_2D, fb->GetTexture());   // then draw with it
+//   Video::SetTexture(0, fb->GetTexture());   // then draw with it
 
 #include <cstdint>
 

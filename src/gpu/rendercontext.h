@@ -19,6 +19,9 @@
 namespace ruk
 {
 
+// One setter per state of RUK_RENDER_STATES (gpu/video.h), saving the
+// state before its first change; destruction restores what was saved, in
+// the table's order, through the Video setters.
 class RenderContext
 {
 public:
@@ -28,14 +31,20 @@ public:
     RenderContext(RenderContext const &) = delete;
     RenderContext &operator=(RenderContext const &) = delete;
 
-    void SetViewport(ibox2 viewport);
-    void SetClearColor(vec4 color);
-    void SetClearDepth(float depth);
-    void SetAlphaFunc(AlphaFunc func, float alpha);
-    void SetBlendFunc(BlendFunc src, BlendFunc dst);
-    void SetDepthFunc(DepthFunc func);
-    void SetFaceCulling(CullMode mode);
-    void SetPolygonMode(PolygonMode mode);
+#define RUK_CONTEXT_STATE(Name, field, Type) void Set##Name(Type value);
+    RUK_RENDER_STATES(RUK_CONTEXT_STATE)
+#undef RUK_CONTEXT_STATE
+
+    // The spellings Video has for the two-value states and texture units.
+    void SetAlphaFunc(AlphaFunc func, float alpha)
+    {
+        SetAlphaTest({ func, alpha });
+    }
+    void SetBlendFunc(BlendFunc src, BlendFunc dst)
+    {
+        SetBlend({ src, dst });
+    }
+    void SetTexture(int unit, uint32_t name);
 
 private:
     struct Saved;

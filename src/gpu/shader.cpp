@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gpu/shader_text.h"
+#include "gpu/video.h"
 #include "platform/gl_profile.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/hash.h"
@@ -178,12 +179,12 @@ void Shader::SetUniform(ShaderUniform const &uni, mat4 const &m)
 
 void Shader::Bind() const
 {
-    glUseProgram(m_data->program);
+    Video::SetProgram(m_data->program);
 }
 
 void Shader::Unbind() const
 {
-    glUseProgram(0);
+    Video::SetProgram(0);
 }
 
 uint32_t Shader::GetProgram() const

@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 #include <cstdlib>
 
-#include "gpu/deferred_release.h"
+#include "gpu/gl_thread.h"
 #include "platform/gl_profile.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
@@ -16,19 +16,15 @@ int RenderMode = 0;
 namespace
 {
 
-// Mirror of every piece of OpenGL state the engine changes.
+// Mirror of every piece of OpenGL state the engine changes, each value with
+// whether OpenGL is known to hold it.
 struct Renderer
 {
-    ibox2 m_viewport;
-    vec4 m_clear_color;
-    float m_clear_depth = 0.0f;
-    AlphaFunc m_alpha_func = AlphaFunc::Disabled;
-    float m_alpha_value = 0.0f;
-    BlendFunc m_blend_src = BlendFunc::Disabled;
-    BlendFunc m_blend_dst = BlendFunc::Disabled;
-    DepthFunc m_depth_func = DepthFunc::Disabled;
-    CullMode m_face_culling = CullMode::Disabled;
-    PolygonMode m_polygon_mode = PolygonMode::Fill;
+#define RUK_MIRROR_FIELD(Name, field, Type)                                                        \
+    Type m_##field{};                                                                              \
+    bool m_known_##field = false;
+    RUK_RENDER_STATES(RUK_MIRROR_FIELD)
+#undef RUK_MIRROR_FIELD
 };
 
 Renderer *g_renderer = nullptr;
@@ -80,7 +76,6 @@ void Video::Setup(int width, int height)
     // A repeated set-up keeps the one mirror and re-applies the defaults.
     if (!g_renderer)
         g_renderer = new Renderer;
-    Renderer &r = *g_renderer;
 
     // Every OpenGL call belongs to this thread from now on.
     SetGlThread();
@@ -92,26 +87,22 @@ void Video::Setup(int width, int height)
         exit(1);
     }
 
-    // Each field first takes a value unlike its default, so that every
-    // setter below really reaches OpenGL whatever state the driver starts in.
-    r.m_viewport = ibox2(0, 0, 0, 0);
+    // Forgotten first, so that every setter below really reaches OpenGL
+    // whatever state the driver starts in.
+    Forget();
     SetViewport(ibox2(0, 0, width, height));
-    r.m_clear_color = vec4(-1.0f);
     SetClearColor(vec4(0.1f, 0.2f, 0.3f, 1.0f));
-    r.m_clear_depth = -1.0f;
     SetClearDepth(1.0f);
-    r.m_alpha_func = AlphaFunc::Never;
-    r.m_alpha_value = -1.0f;
     SetAlphaFunc(AlphaFunc::Disabled, 0.0f);
-    r.m_blend_src = BlendFunc::Disabled;
-    r.m_blend_dst = BlendFunc::Disabled;
     SetBlendFunc(BlendFunc::SrcAlpha, BlendFunc::OneMinusSrcAlpha);
-    r.m_depth_func = DepthFunc::Disabled;
     SetDepthFunc(DepthFunc::LessOrEqual);
-    r.m_face_culling = CullMode::Disabled;
     SetFaceCulling(CullMode::Clockwise);
-    r.m_polygon_mode = PolygonMode::Point;
     SetPolygonMode(PolygonMode::Fill);
+    SetProgram(0);
+    // The texture setters leave unit 0 active: make it so from the start.
+    STATE_CALL(glActiveTexture(GL_TEXTURE0));
+    SetTexture0(0);
+    SetTexture1(0);
 
     FixedNicestPerspective();
     EnableProfileFeatures();
@@ -137,83 +128,59 @@ int Video::MaxTextureSize()
     return g_max_texture_size;
 }
 
-void Video::SetViewport(ibox2 viewport)
+namespace
 {
-    Renderer &r = State();
-    if (viewport == r.m_viewport)
-        return;
+
+// What each state's setter does in OpenGL once the value has changed.
+
+void ApplyViewport(ibox2 viewport)
+{
     STATE_CALL(glViewport(viewport.A.x, viewport.A.y, viewport.B.x, viewport.B.y));
-    r.m_viewport = viewport;
 }
 
-void Video::SetClearColor(vec4 color)
+void ApplyClearColor(vec4 color)
 {
-    Renderer &r = State();
-    if (color == r.m_clear_color)
-        return;
     STATE_CALL(glClearColor(color.x, color.y, color.z, color.w));
-    r.m_clear_color = color;
 }
 
-void Video::SetClearDepth(float depth)
+void ApplyClearDepth(float depth)
 {
-    Renderer &r = State();
-    if (depth == r.m_clear_depth)
-        return;
     STATE_CALL(glClearDepth(depth));
-    r.m_clear_depth = depth;
 }
 
-void Video::SetAlphaFunc(AlphaFunc func, float alpha)
+void ApplyAlphaTest(AlphaTest test)
 {
-    Renderer &r = State();
-    if (func == r.m_alpha_func && alpha == r.m_alpha_value)
-        return;
-    if (GLenum f = CompareFunc((int)func))
-        STATE_CALL(FixedAlphaFunc(f, alpha));
-    if (func != AlphaFunc::Disabled)
+    if (GLenum f = CompareFunc((int)test.func))
+        STATE_CALL(FixedAlphaFunc(f, test.alpha));
+    if (test.func != AlphaFunc::Disabled)
         STATE_CALL(FixedAlphaTest(true));
     else
         STATE_CALL(FixedAlphaTest(false));
-    r.m_alpha_func = func;
-    r.m_alpha_value = alpha;
 }
 
-void Video::SetBlendFunc(BlendFunc src, BlendFunc dst)
+void ApplyBlend(BlendFactors blend)
 {
-    Renderer &r = State();
-    if (src == r.m_blend_src && dst == r.m_blend_dst)
-        return;
-    if (src != BlendFunc::Disabled)
+    if (blend.src != BlendFunc::Disabled)
     {
         STATE_CALL(glEnable(GL_BLEND));
-        STATE_CALL(glBlendFunc(BlendFactor(src, GL_ONE), BlendFactor(dst, GL_ZERO)));
+        STATE_CALL(glBlendFunc(BlendFactor(blend.src, GL_ONE), BlendFactor(blend.dst, GL_ZERO)));
     }
     else
         STATE_CALL(glDisable(GL_BLEND));
-    r.m_blend_src = src;
-    r.m_blend_dst = dst;
 }
 
-void Video::SetDepthFunc(DepthFunc func)
+void ApplyDepthFunc(DepthFunc func)
 {
-    Renderer &r = State();
-    if (func == r.m_depth_func)
-        return;
     if (GLenum f = CompareFunc((int)func))
         STATE_CALL(glDepthFunc(f));
     if (func != DepthFunc::Disabled)
         STATE_CALL(glEnable(GL_DEPTH_TEST));
     else
         STATE_CALL(glDisable(GL_DEPTH_TEST));
-    r.m_depth_func = func;
 }
 
-void Video::SetFaceCulling(CullMode mode)
+void ApplyFaceCulling(CullMode mode)
 {
-    Renderer &r = State();
-    if (mode == r.m_face_culling)
-        return;
     switch (mode)
     {
     case CullMode::Disabled:
@@ -230,14 +197,10 @@ void Video::SetFaceCulling(CullMode mode)
         STATE_CALL(glFrontFace(GL_CCW));
         break;
     }
-    r.m_face_culling = mode;
 }
 
-void Video::SetPolygonMode(PolygonMode mode)
+void ApplyPolygonMode(PolygonMode mode)
 {
-    Renderer &r = State();
-    if (mode == r.m_polygon_mode)
-        return;
     switch (mode)
     {
     case PolygonMode::Fill:
@@ -250,48 +213,82 @@ void Video::SetPolygonMode(PolygonMode mode)
         STATE_CALL(FixedPolygonMode(GL_POINT));
         break;
     }
-    r.m_polygon_mode = mode;
 }
 
-ibox2 Video::GetViewport()
+void ApplyProgram(uint32_t program)
 {
-    return State().m_viewport;
+    STATE_CALL(glUseProgram(program));
 }
-vec4 Video::GetClearColor()
+
+// Binds on another unit leave unit 0 active again, so that code which binds
+// or changes a texture itself always meets the same unit.
+void BindTextureUnit(int unit, uint32_t name)
 {
-    return State().m_clear_color;
+    if (unit != 0)
+        STATE_CALL(glActiveTexture(GL_TEXTURE0 + unit));
+    STATE_CALL(glBindTexture(GL_TEXTURE_2D, name));
+    if (unit != 0)
+        STATE_CALL(glActiveTexture(GL_TEXTURE0));
 }
-float Video::GetClearDepth()
+
+void ApplyTexture0(uint32_t name)
 {
-    return State().m_clear_depth;
+    BindTextureUnit(0, name);
 }
-AlphaFunc Video::GetAlphaFunc()
+
+void ApplyTexture1(uint32_t name)
 {
-    return State().m_alpha_func;
+    BindTextureUnit(1, name);
 }
-float Video::GetAlphaValue()
+
+} // namespace
+
+#define RUK_VIDEO_STATE(Name, field, Type)                                                         \
+    void Video::Set##Name(Type value)                                                              \
+    {                                                                                              \
+        Renderer &r = State();                                                                     \
+        if (r.m_known_##field && value == r.m_##field)                                             \
+            return;                                                                                \
+        Apply##Name(value);                                                                        \
+        r.m_##field = value;                                                                       \
+        r.m_known_##field = true;                                                                  \
+    }                                                                                              \
+    Type Video::Get##Name()                                                                        \
+    {                                                                                              \
+        return State().m_##field;                                                                  \
+    }
+RUK_RENDER_STATES(RUK_VIDEO_STATE)
+#undef RUK_VIDEO_STATE
+
+void Video::Forget()
 {
-    return State().m_alpha_value;
+    if (!g_renderer)
+        return;
+#define RUK_FORGET_STATE(Name, field, Type) g_renderer->m_known_##field = false;
+    RUK_RENDER_STATES(RUK_FORGET_STATE)
+#undef RUK_FORGET_STATE
 }
-BlendFunc Video::GetBlendSrc()
+
+namespace
 {
-    return State().m_blend_src;
+
+void (*const texture_setters[])(uint32_t) = { Video::SetTexture0, Video::SetTexture1 };
+uint32_t (*const texture_getters[])() = { Video::GetTexture0, Video::GetTexture1 };
+static_assert(sizeof(texture_setters) / sizeof(texture_setters[0]) == Video::TextureUnits,
+              "one setter per texture unit");
+
+} // namespace
+
+void Video::SetTexture(int unit, uint32_t name)
+{
+    ASSERT(unit >= 0 && unit < TextureUnits, "texture unit %d out of range", unit);
+    texture_setters[unit](name);
 }
-BlendFunc Video::GetBlendDst()
+
+uint32_t Video::GetTexture(int unit)
 {
-    return State().m_blend_dst;
-}
-DepthFunc Video::GetDepthFunc()
-{
-    return State().m_depth_func;
-}
-CullMode Video::GetFaceCulling()
-{
-    return State().m_face_culling;
-}
-PolygonMode Video::GetPolygonMode()
-{
-    return State().m_polygon_mode;
+    ASSERT(unit >= 0 && unit < TextureUnits, "texture unit %d out of range", unit);
+    return texture_getters[unit]();
 }
 
 long Video::StateCallCount()

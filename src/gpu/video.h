@@ -14,7 +14,11 @@
 //   Video::SetDepthFunc(DepthFunc::Disabled);
 //
 // Code that changes state for a while and wants it back uses a
-// RenderContext (gpu/rendercontext.h) instead of pairs of setters.
+// RenderContext (gpu/rendercontext.h) instead of pairs of setters. Code
+// that changes mirrored state with OpenGL calls of its own calls
+// Video::Forget afterwards.
+
+#include <cstdint>
 
 #include "ruk/base/vector.h"
 
@@ -82,6 +86,69 @@ enum class PolygonMode : int
     Point,
 };
 
+// The alpha test's comparison and reference value, set together.
+struct AlphaTest
+{
+    AlphaFunc func;
+    float alpha;
+};
+
+// Blending's source and destination factors, set together.
+struct BlendFactors
+{
+    BlendFunc src;
+    BlendFunc dst;
+};
+
+inline bool operator==(AlphaTest a, AlphaTest b)
+{
+    return a.func == b.func && a.alpha == b.alpha;
+}
+inline bool operator==(BlendFactors a, BlendFactors b)
+{
+    return a.src == b.src && a.dst == b.dst;
+}
+
+// The mirrored render state, one line per state: X(Name, field, Type).
+// Video gets SetName and GetName from it and its mirror a field; a
+// RenderContext gets SetName, saves the field before its first change and
+// restores the fields, on destruction, in this order. A state's OpenGL calls
+// are its Apply function in gpu/video.cpp, and its default is set in
+// Video::Setup. Defaults and meanings:
+//   Viewport     A the origin, B the width and height; the whole window
+//   ClearColor   what a clear fills with; (0.1, 0.2, 0.3, 1)
+//   ClearDepth   1
+//   AlphaTest    fragments pass when their alpha compares as func says with
+//                alpha; Disabled switches the test off (default, alpha 0).
+//                A code outside the enumeration switches the test on and
+//                keeps the comparison set before
+//   Blend        a src of Disabled switches blending off; an out-of-range
+//                src stands for One, an out-of-range or Disabled dst for
+//                Zero; default SrcAlpha, OneMinusSrcAlpha
+//   DepthFunc    the depth test, Disabled switches it off; LessOrEqual.
+//                Out-of-range codes behave as for AlphaTest
+//   FaceCulling  which winding is culled; Clockwise
+//   PolygonMode  how both faces are drawn; Fill
+//   (For FaceCulling and PolygonMode an out-of-range code is stored and
+//   changes nothing in OpenGL.)
+//   Program      the GLSL program in use (Shader::Bind); 0, none
+//   Texture0, Texture1
+//                the 2D texture bound to texture unit 0 or 1; 0, none.
+//                Unit 0 is the active unit whenever Video is not inside
+//                one of its setters.
+#define RUK_RENDER_STATES(X)                                                                       \
+    X(Viewport, viewport, ibox2)                                                                   \
+    X(ClearColor, clear_color, vec4)                                                               \
+    X(ClearDepth, clear_depth, float)                                                              \
+    X(AlphaTest, alpha_test, AlphaTest)                                                            \
+    X(Blend, blend, BlendFactors)                                                                  \
+    X(DepthFunc, depth_func, DepthFunc)                                                            \
+    X(FaceCulling, face_culling, CullMode)                                                         \
+    X(PolygonMode, polygon_mode, PolygonMode)                                                      \
+    X(Program, program, uint32_t)                                                                  \
+    X(Texture0, texture0, uint32_t)                                                                \
+    X(Texture1, texture1, uint32_t)
+
 // Which of the default mesh programs draws meshes; 0 after Video::Setup.
 // Read and written on the main thread.
 extern int RenderMode;
@@ -101,46 +168,49 @@ public:
     static int MaxTextureSize();
 
     // Each setter issues its OpenGL calls only when the value differs from
-    // the mirror, and then stores it; defaults after Setup are given below.
+    // the mirror (or the state was forgotten), and then stores it; a getter
+    // gives what the last setter call (or Setup) stored.
+#define RUK_VIDEO_STATE(Name, field, Type)                                                         \
+    static void Set##Name(Type value);                                                             \
+    static Type Get##Name();
+    RUK_RENDER_STATES(RUK_VIDEO_STATE)
+#undef RUK_VIDEO_STATE
 
-    // viewport.A is the origin, viewport.B the width and height (default:
-    // the whole window given to Setup).
-    static void SetViewport(ibox2 viewport);
-    // The colour and depth a clear fills with (defaults (0.1, 0.2, 0.3, 1)
-    // and 1).
-    static void SetClearColor(vec4 color);
-    static void SetClearDepth(float depth);
-    // The alpha test: fragments pass when their alpha compares as func says
-    // with `alpha`; Disabled switches the test off (the default). A code
-    // outside the enumeration switches the test on and keeps the comparison
-    // that was set before.
-    static void SetAlphaFunc(AlphaFunc func, float alpha);
-    // Blending with source and destination factors; a src of Disabled
-    // switches blending off. An out-of-range src stands for One, and an
-    // out-of-range or Disabled dst for Zero. Default SrcAlpha,
-    // OneMinusSrcAlpha.
-    static void SetBlendFunc(BlendFunc src, BlendFunc dst);
-    // The depth test with its comparison; Disabled switches it off. Default
-    // LessOrEqual. Out-of-range codes behave as for SetAlphaFunc.
-    static void SetDepthFunc(DepthFunc func);
-    // Which winding is culled; default Clockwise. An out-of-range code is
-    // stored and changes nothing in OpenGL.
-    static void SetFaceCulling(CullMode mode);
-    // How both faces of polygons are drawn; default Fill. An out-of-range
-    // code is stored and changes nothing in OpenGL.
-    static void SetPolygonMode(PolygonMode mode);
+    // For code that changed mirrored state with its own OpenGL calls (or
+    // deleted a bound texture): every setter issues its calls at its next
+    // use, whatever the mirror holds. The getters keep their values.
+    static void Forget();
 
-    // The mirrored values: what the last setter call (or Setup) stored.
-    static ibox2 GetViewport();
-    static vec4 GetClearColor();
-    static float GetClearDepth();
-    static AlphaFunc GetAlphaFunc();
-    static float GetAlphaValue();
-    static BlendFunc GetBlendSrc();
-    static BlendFunc GetBlendDst();
-    static DepthFunc GetDepthFunc();
-    static CullMode GetFaceCulling();
-    static PolygonMode GetPolygonMode();
+    // The two-value states in their usual spelling.
+    static void SetAlphaFunc(AlphaFunc func, float alpha)
+    {
+        SetAlphaTest({ func, alpha });
+    }
+    static void SetBlendFunc(BlendFunc src, BlendFunc dst)
+    {
+        SetBlend({ src, dst });
+    }
+    static AlphaFunc GetAlphaFunc()
+    {
+        return GetAlphaTest().func;
+    }
+    static float GetAlphaValue()
+    {
+        return GetAlphaTest().alpha;
+    }
+    static BlendFunc GetBlendSrc()
+    {
+        return GetBlend().src;
+    }
+    static BlendFunc GetBlendDst()
+    {
+        return GetBlend().dst;
+    }
+
+    // The texture units the engine's programs sample, by number.
+    static int const TextureUnits = 2;
+    static void SetTexture(int unit, uint32_t name);
+    static uint32_t GetTexture(int unit);
 
     // How many OpenGL calls the setters have issued so far: what a
     // filtered (redundant) change costs can be observed from outside.

@@ -123,7 +123,7 @@ private:
             scene.PushCamera(m_job.camera);
             m_job.mesh->Render(FramingModel(m_job.bounds, m_job.frame, o.frames));
             scene.PopCamera(m_job.camera);
-            glUseProgram(0);
+            Video::SetProgram(0);
 
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -134,14 +134,13 @@ public:
         context.SetDepthFunc(DepthFunc::Disabled);
         context.SetFaceCulling(CullMode::Disabled);
         m_shader->Bind();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
+        Video::SetTexture(0, m_texture);
         m_shader->SetUniform(m_text, 0);
         m_shader->SetUniform(m_window, vec2((float)window_width, (float)window_height));
         m_layout->SetStream(m_quad, m_position, m_texcoord);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         m_layout->Unbind();
-        glBindTexture(GL_TEXTURE_2D, 0);
+        Video::SetTexture(0, 0);
         m_shader->Unbind();
     }
 
@@ -189,7 +188,7 @@ private:
     {
         if (!m_texture)
             glGenTextures(1, &m_texture);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
+        Video::SetTexture(0, m_texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -198,7 +197,7 @@ private:
         // R, G, B, A bytes in memory order, little-endian words.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
+        Video::SetTexture(0, 0);
         m_width = width;
         m_height = height;
     }

@@ -1,4 +1,5 @@
 #include "frame_grabber.h"
+#include "gpu/video.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -186,9 +187,9 @@ bool FrameGrabber::ReadScene(std::vector<unsigned char> &pixels) const
     ruk::ivec2 const size = scene->GetSize();
     pixels.resize((size_t)size.x * (size_t)size.y * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, scene->GetTexture());
+    ruk::Video::SetTexture(0, scene->GetTexture());
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    ruk::Video::SetTexture(0, 0);
     return true;
 }
 

@@ -65,7 +65,7 @@ public:
         scene->PushCamera(state.camera);
         state.mesh->Render(preview::FramingModel(state.bounds, state.frame, TurnFrames));
         scene->PopCamera(state.camera);
-        glUseProgram(0);
+        Video::SetProgram(0);
         state.frame = (state.frame + 1) % TurnFrames;
     }
 };
