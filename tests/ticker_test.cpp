@@ -557,3 +557,37 @@ TEST(TickerDeathTest, ShutdownLogsTheFramesItTookToQuit)
         },
         testing::ExitedWithCode(0), "^DEBUG: [23] frames required to quit\n$");
 }
+
+// The renderer's hooks frame every draw pass: the start hook before the
+// first draw group, the group hook after each of the nine draw groups,
+// the empty ones too.
+TEST(Ticker, FrameHooksFrameEveryDrawGroup)
+{
+    Ticker::SetFrameHooks({ [] { transcript.Add("start"); }, [] { transcript.Add("group"); } });
+    for (auto const &g : { std::make_pair("B", 5), std::make_pair("C", 8) })
+    {
+        Actor *actor = new Actor(g.first, 0, g.second);
+        actor->on_draw = [](Actor &self, float)
+        { transcript.Add(std::string("D ") + self.Name()); };
+    }
+    RunFrames(2);
+    ASSERT_TRUE(QuitTicker());
+
+    std::vector<std::string> expected;
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        expected.push_back("start");
+        for (int group = 5; group <= 13; ++group)
+        {
+            if (group == 5)
+                expected.push_back("D B");
+            if (group == 8)
+                expected.push_back("D C");
+            expected.push_back("group");
+        }
+    }
+    std::vector<std::string> events = transcript.Events();
+    ASSERT_GE(events.size(), expected.size());
+    events.resize(expected.size());
+    EXPECT_EQ(Join(events), Join(expected));
+}

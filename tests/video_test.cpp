@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "gpu/deferred_release.h"
 #include "gpu/rendercontext.h"
 #include "gpu/video.h"
 #include "support/death.h"
@@ -257,6 +258,79 @@ TEST_F(VideoTest, NestedRenderContexts)
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
     EXPECT_EQ(Video::GetAlphaValue(), 0.0f);
     EXPECT_EQ(Video::GetAlphaFunc(), AlphaFunc::Disabled);
+}
+
+GLint TextureOnUnit(int unit)
+{
+    glActiveTexture(GL_TEXTURE0 + unit);
+    GLint name = GetInt(GL_TEXTURE_BINDING_2D);
+    glActiveTexture(GL_TEXTURE0);
+    return name;
+}
+
+// Program and texture bindings are mirrored like the rest; what changed
+// behind the mirror's back (a deleted texture, OpenGL calls of one's own)
+// is made good with Forget.
+TEST_F(VideoTest, BindingsAreMirroredAndForgetRenewsThem)
+{
+    GLuint t[2];
+    glGenTextures(2, t);
+    EXPECT_EQ(Video::GetProgram(), 0u);
+    EXPECT_EQ(Video::GetTexture(0), 0u);
+
+    long before = Video::StateCallCount();
+    Video::SetProgram(0);
+    Video::SetTexture(1, 0);
+    EXPECT_EQ(Video::StateCallCount(), before);
+
+    // Another unit is made active for its bind only.
+    Video::SetTexture(1, t[0]);
+    EXPECT_EQ(Video::StateCallCount(), before + 3);
+    EXPECT_EQ(GetInt(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+    EXPECT_EQ(TextureOnUnit(1), (GLint)t[0]);
+    Video::SetTexture(0, t[1]);
+    Video::SetTexture(0, t[1]);
+    EXPECT_EQ(Video::StateCallCount(), before + 4);
+    EXPECT_EQ(TextureOnUnit(0), (GLint)t[1]);
+
+    {
+        RenderContext rc;
+        rc.SetTexture(0, t[0]);
+        rc.SetTexture(1, 0);
+        EXPECT_EQ(TextureOnUnit(0), (GLint)t[0]);
+        EXPECT_EQ(TextureOnUnit(1), 0);
+    }
+    EXPECT_EQ(Video::GetTexture(0), t[1]);
+    EXPECT_EQ(TextureOnUnit(0), (GLint)t[1]);
+    EXPECT_EQ(TextureOnUnit(1), (GLint)t[0]);
+
+    // Deleting a bound texture leaves its unit with 0: the next bind of
+    // that name, or of 0, must reach OpenGL.
+    ReleaseTexture(t[1]);
+    EXPECT_EQ(TextureOnUnit(0), 0);
+    before = Video::StateCallCount();
+    Video::SetTexture(0, 0);
+    EXPECT_EQ(Video::StateCallCount(), before + 1);
+
+    glBindTexture(GL_TEXTURE_2D, t[0]);
+    Video::Forget();
+    before = Video::StateCallCount();
+    Video::SetTexture(0, 0);
+    Video::SetViewport(Video::GetViewport());
+    EXPECT_EQ(Video::StateCallCount(), before + 2);
+    EXPECT_EQ(TextureOnUnit(0), 0);
+
+    Video::SetTexture(1, 0);
+    ReleaseTexture(t[0]);
+}
+
+TEST(VideoDeathTest, TextureUnitsOutsideTheTableAreAssertions)
+{
+    for (int unit : { -1, Video::TextureUnits })
+        EXPECT_DEATH(
+            Video::SetTexture(unit, 0),
+            ruk_test::AssertMessage("gpu/video.cpp", "texture unit %d out of range",
+                                    "texture unit " + std::to_string(unit) + " out of range"));
 }
 
 // These two run in a child process of their own, where no window is open.
