@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "gpu/gpu_state.h"
 #include "gpu/video.h"
 #include "ruk/base/array.h"
 
@@ -12,10 +13,6 @@ namespace ruk
 
 namespace
 {
-
-std::mutex lock;
-Array<GLuint> buffers;
-Array<GLuint> textures;
 
 // A deleted texture that was bound leaves its unit with texture 0, which
 // the mirror does not know.
@@ -34,8 +31,9 @@ void ReleaseBuffer(uint32_t name)
         glDeleteBuffers(1, &name);
         return;
     }
-    std::lock_guard<std::mutex> guard(lock);
-    buffers.Push(name);
+    GpuState &gpu = GpuState::Get();
+    std::lock_guard<std::mutex> guard(gpu.release_lock);
+    gpu.released_buffers.Push(name);
 }
 
 void ReleaseTexture(uint32_t name)
@@ -45,21 +43,23 @@ void ReleaseTexture(uint32_t name)
         DeleteTextures(1, &name);
         return;
     }
-    std::lock_guard<std::mutex> guard(lock);
-    textures.Push(name);
+    GpuState &gpu = GpuState::Get();
+    std::lock_guard<std::mutex> guard(gpu.release_lock);
+    gpu.released_textures.Push(name);
 }
 
 void DeleteReleasedObjects()
 {
     Array<GLuint> buffer_names, texture_names;
     {
-        std::lock_guard<std::mutex> guard(lock);
-        if (!buffers.Count() && !textures.Count())
+        GpuState &gpu = GpuState::Get();
+        std::lock_guard<std::mutex> guard(gpu.release_lock);
+        if (!gpu.released_buffers.Count() && !gpu.released_textures.Count())
             return;
-        buffer_names = buffers;
-        texture_names = textures;
-        buffers.Clear();
-        textures.Clear();
+        buffer_names = gpu.released_buffers;
+        texture_names = gpu.released_textures;
+        gpu.released_buffers.Clear();
+        gpu.released_textures.Clear();
     }
     if (buffer_names.Count())
         glDeleteBuffers(buffer_names.Count(), buffer_names.Data());

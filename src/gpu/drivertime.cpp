@@ -1,41 +1,35 @@
 #include "gpu/drivertime.h"
 
+#include "gpu/gpu_state.h"
 #include "platform/cputime.h"
 
 namespace ruk
 {
 
-namespace
-{
-
-bool enabled = false;
-double total = 0.0;
-
-} // namespace
-
 void DriverTime::Enable(bool on)
 {
-    enabled = on;
+    GpuState::Get().driver_timing = on;
 }
 
 bool DriverTime::IsEnabled()
 {
-    return enabled;
+    return GpuState::Get().driver_timing;
 }
 
 double DriverTime::Seconds()
 {
-    return total;
+    return GpuState::Get().driver_seconds;
 }
 
-DriverTime::Scope::Scope() : m_start(enabled ? ThreadCpuSeconds() : 0.0)
+DriverTime::Scope::Scope() : m_start(GpuState::Get().driver_timing ? ThreadCpuSeconds() : 0.0)
 {
 }
 
 DriverTime::Scope::~Scope()
 {
-    if (enabled)
-        total += ThreadCpuSeconds() - m_start;
+    GpuState &gpu = GpuState::Get();
+    if (gpu.driver_timing)
+        gpu.driver_seconds += ThreadCpuSeconds() - m_start;
 }
 
 } // namespace ruk

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gpu/gpu_state.h"
 #include "gpu/shader_text.h"
 #include "gpu/video.h"
 #include "platform/gl_profile.h"
@@ -27,12 +28,7 @@ struct Shader::Data
 namespace
 {
 
-int const CACHE_SIZE = 256;
 int const LOG_SIZE = 4096;
-
-Shader *g_cache[CACHE_SIZE];
-int g_count = 0;
-int g_version = 0;
 
 GLuint Compile(GLenum type, char const *name, char const *text)
 {
@@ -83,13 +79,15 @@ Shader *Shader::Create(char const *text)
         abort();
 
     uint32_t vc = Hash(vert), fc = Hash(frag);
-    for (int i = 0; i < g_count; ++i)
-        if (g_cache[i]->m_data->vert_crc == vc && g_cache[i]->m_data->frag_crc == fc)
-            return g_cache[i];
+    GpuState &gpu = GpuState::Get();
+    for (int i = 0; i < gpu.shader_count; ++i)
+        if (gpu.shaders[i]->m_data->vert_crc == vc && gpu.shaders[i]->m_data->frag_crc == fc)
+            return gpu.shaders[i];
 
-    ASSERT(g_count < CACHE_SIZE, "too many shader programs: the cache has room for %d", CACHE_SIZE);
+    int const room = GpuState::ShaderCacheSize;
+    ASSERT(gpu.shader_count < room, "too many shader programs: the cache has room for %d", room);
     Shader *ret = new Shader(vert, frag);
-    g_cache[g_count++] = ret;
+    gpu.shaders[gpu.shader_count++] = ret;
     return ret;
 }
 
@@ -194,10 +192,11 @@ uint32_t Shader::GetProgram() const
 
 int Shader::GetVersion()
 {
-    if (g_version)
-        return g_version;
-    if ((g_version = GlslDialect()))
-        return g_version;
+    int &version = GpuState::Get().glsl_version;
+    if (version)
+        return version;
+    if ((version = GlslDialect()))
+        return version;
 
     static char const *const v130 =
         "#version 130\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 0.0); }";
@@ -218,23 +217,23 @@ int Shader::GetVersion()
 
     GLuint shader = glCreateShader(GL_VERTEX_SHADER);
     if (log_length(shader, v130) <= 0)
-        g_version = 130;
+        version = 130;
     else if (log_length(shader, v120) <= 0)
-        g_version = 120;
+        version = 120;
     else
-        g_version = 110;
+        version = 110;
     glDeleteShader(shader);
-    return g_version;
+    return version;
 }
 
 void Shader::ForceVersion(int version)
 {
-    g_version = version;
+    GpuState::Get().glsl_version = version;
 }
 
 int Shader::CacheCount()
 {
-    return g_count;
+    return GpuState::Get().shader_count;
 }
 
 } // namespace ruk

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gpu/gl_thread.h"
+#include "gpu/gpu_state.h"
 #include "platform/gl_profile.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/log.h"
@@ -12,9 +13,6 @@ namespace ruk
 {
 
 int RenderMode = 0;
-
-namespace
-{
 
 // Mirror of every piece of OpenGL state the engine changes, each value with
 // whether OpenGL is known to hold it.
@@ -27,23 +25,22 @@ struct Renderer
 #undef RUK_MIRROR_FIELD
 };
 
-Renderer *g_renderer = nullptr;
-long g_state_calls = 0;
-int g_max_texture_size = 0;
-void (*g_setup_hook)(int width, int height) = nullptr;
+namespace
+{
 
 // Every OpenGL call a setter makes goes through this, so it is counted.
 #define STATE_CALL(call)                                                                           \
     do                                                                                             \
     {                                                                                              \
-        ++g_state_calls;                                                                           \
+        ++GpuState::Get().state_calls;                                                             \
         call;                                                                                      \
     } while (0)
 
 Renderer &State()
 {
-    ASSERT(g_renderer, "render state used before Video::Setup");
-    return *g_renderer;
+    Renderer *renderer = GpuState::Get().renderer;
+    ASSERT(renderer, "render state used before Video::Setup");
+    return *renderer;
 }
 
 // Codes 1..8 of AlphaFunc and DepthFunc; 0 for anything else.
@@ -74,8 +71,9 @@ GLenum BlendFactor(BlendFunc f, GLenum fallback)
 void Video::Setup(int width, int height)
 {
     // A repeated set-up keeps the one mirror and re-applies the defaults.
-    if (!g_renderer)
-        g_renderer = new Renderer;
+    GpuState &gpu = GpuState::Get();
+    if (!gpu.renderer)
+        gpu.renderer = new Renderer;
 
     // Every OpenGL call belongs to this thread from now on.
     SetGlThread();
@@ -109,23 +107,23 @@ void Video::Setup(int width, int height)
 
     GLint max_texture_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
-    g_max_texture_size = max_texture_size;
+    gpu.max_texture_size = max_texture_size;
 
     // The renderer above: it makes the Scene.
-    if (g_setup_hook)
-        g_setup_hook(width, height);
+    if (gpu.setup_hook)
+        gpu.setup_hook(width, height);
 
     RenderMode = 0;
 }
 
 void Video::SetSetupHook(void (*hook)(int width, int height))
 {
-    g_setup_hook = hook;
+    GpuState::Get().setup_hook = hook;
 }
 
 int Video::MaxTextureSize()
 {
-    return g_max_texture_size;
+    return GpuState::Get().max_texture_size;
 }
 
 namespace
@@ -262,9 +260,10 @@ RUK_RENDER_STATES(RUK_VIDEO_STATE)
 
 void Video::Forget()
 {
-    if (!g_renderer)
+    Renderer *renderer = GpuState::Get().renderer;
+    if (!renderer)
         return;
-#define RUK_FORGET_STATE(Name, field, Type) g_renderer->m_known_##field = false;
+#define RUK_FORGET_STATE(Name, field, Type) renderer->m_known_##field = false;
     RUK_RENDER_STATES(RUK_FORGET_STATE)
 #undef RUK_FORGET_STATE
 }
@@ -293,7 +292,7 @@ uint32_t Video::GetTexture(int unit)
 
 long Video::StateCallCount()
 {
-    return g_state_calls;
+    return GpuState::Get().state_calls;
 }
 
 } // namespace ruk

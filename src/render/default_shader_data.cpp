@@ -1,21 +1,15 @@
 #include "render/default_shader_data.h"
 
 #include "render/framestate.h"
+#include "render/renderer_state.h"
 #include "ruk/base/log.h"
 
 namespace ruk
 {
 
-namespace
-{
-
-bool skip_unlit_lights = true;
-
-} // namespace
-
 void DefaultShaderData::SetSkipUnlitLights(bool on)
 {
-    skip_unlit_lights = on;
+    RendererState::Get().skip_unlit_lights = on;
 }
 
 DefaultShaderData::DefaultShaderData(int mode)
@@ -65,7 +59,7 @@ DefaultShaderData::Program DefaultShaderData::Locate(Shader *shader)
 
 DefaultShaderData::Program const &DefaultShaderData::DrawProgram()
 {
-    if (!skip_unlit_lights || !IsLit(m_render_mode))
+    if (!RendererState::Get().skip_unlit_lights || !IsLit(m_render_mode))
         return m_all;
     if (m_bounded.shader)
         return m_bounded;

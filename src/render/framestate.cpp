@@ -6,6 +6,7 @@
 #include "camera.h"
 #include "light.h"
 #include "render/default_shader_data.h"
+#include "render/renderer_state.h"
 #include "ruk/base/assert.h"
 #include "scene.h"
 
@@ -14,18 +15,6 @@ namespace ruk
 
 namespace
 {
-
-struct Cache
-{
-    Scene *scene = nullptr;
-    uint64_t generation = 0;
-    Camera *camera = nullptr;
-    uint64_t stamp = 0;
-    MeshFrameState state;
-    int builds = 0;
-};
-
-Cache cache;
 
 vec4 Row(mat4 const &m, int r)
 {
@@ -95,22 +84,24 @@ MeshFrameState const &CurrentMeshFrameState()
 
     uint64_t const generation = scene->Generation();
     uint64_t const stamp = camera->Stamp();
-    if (cache.builds == 0 || cache.scene != scene || cache.generation != generation ||
-        cache.camera != camera || cache.stamp != stamp)
+    RendererState &cache = RendererState::Get();
+    if (cache.frame_builds == 0 || cache.frame_scene != scene ||
+        cache.frame_generation != generation || cache.frame_camera != camera ||
+        cache.frame_stamp != stamp)
     {
-        Build(cache.state, *camera, scene->GetLights());
-        cache.scene = scene;
-        cache.generation = generation;
-        cache.camera = camera;
-        cache.stamp = stamp;
-        ++cache.builds;
+        Build(cache.frame_state, *camera, scene->GetLights());
+        cache.frame_scene = scene;
+        cache.frame_generation = generation;
+        cache.frame_camera = camera;
+        cache.frame_stamp = stamp;
+        ++cache.frame_builds;
     }
-    return cache.state;
+    return cache.frame_state;
 }
 
 int MeshFrameStateBuilds()
 {
-    return cache.builds;
+    return RendererState::Get().frame_builds;
 }
 
 } // namespace ruk

@@ -10,6 +10,7 @@
 #include "gpu/video.h"
 #include "render/default_shader_data.h"
 #include "render/framestate.h"
+#include "render/renderer_state.h"
 #include "ruk/base/assert.h"
 #include "scene.h"
 
@@ -153,9 +154,6 @@ void FillVertices(Layout layout, Array<MeshVertex> const &vertices, uint8_t *out
     }
 }
 
-bool culling = true;
-GpuEasyMeshData::Counters counters;
-
 // A bound of the factor by which the linear part of model can lengthen a
 // vector: the square root of the largest eigenvalue of its Gram matrix,
 // bounded by Gershgorin's row sums. For the usual rotation, translation and
@@ -180,17 +178,17 @@ float LargestScale(mat4 const &model)
 
 void GpuEasyMeshData::SetCulling(bool on)
 {
-    culling = on;
+    RendererState::Get().mesh_culling = on;
 }
 
 bool GpuEasyMeshData::IsCulling()
 {
-    return culling;
+    return RendererState::Get().mesh_culling;
 }
 
 GpuEasyMeshData::Counters const &GpuEasyMeshData::GetCounters()
 {
-    return counters;
+    return RendererState::Get().mesh_counters;
 }
 
 GpuEasyMeshData::GpuEasyMeshData()
@@ -380,9 +378,10 @@ void GpuEasyMeshData::Render(mat4 const &model)
     // Shader data of its own may draw without the scene's camera; only
     // what has one can be culled.
     Scene *scene = Scene::GetDefault();
-    if (culling && scene && scene->CameraCount() > 0 && !MayBeVisible(model))
+    RendererState &render = RendererState::Get();
+    if (render.mesh_culling && scene && scene->CameraCount() > 0 && !MayBeVisible(model))
     {
-        ++counters.culled;
+        ++render.mesh_counters.culled;
         return;
     }
     VertexData const &vdata = m_vdatas[draw.vdata];
@@ -402,7 +401,7 @@ void GpuEasyMeshData::Render(mat4 const &model)
     {
         DriverTime::Scope timed;
         glDrawElements(GL_TRIANGLES, m_indexcount, GL_UNSIGNED_SHORT, nullptr);
-        ++counters.submitted;
+        ++render.mesh_counters.submitted;
     }
     m_ibo->Unbind();
     vdata.declaration->Unbind();
