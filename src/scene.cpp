@@ -10,7 +10,6 @@
 #include "gpu/shader.h"
 #include "gpu/vertexbuffer.h"
 #include "gpu/video.h"
-#include "light.h"
 #include "platform/gl_profile.h"
 #include "ruk/base/assert.h"
 #include "ruk/base/matrix.h"
