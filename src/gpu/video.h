@@ -1,13 +1,15 @@
 #pragma once
 
-// The engine's layer over the fixed OpenGL state. Every change goes through
-// a setter that compares with a mirror of the current state first, so
-// redundant OpenGL calls are never issued and state is never read back.
+// The engine's layer over the OpenGL state it changes, the program and
+// texture bindings included. Every change goes through a setter that
+// compares with a mirror of the current state first, so redundant OpenGL
+// calls are never issued and state is never read back.
 // Setup ends with the hook the renderer installed, which creates the one
 // Scene (render/scene_renderer.h).
 //
 // Threads: the main thread, which owns the OpenGL context, and only after
-// Setup (a setter or getter before it fails an assertion).
+// Setup (a setter or getter before it fails an assertion; Forget does
+// nothing then).
 //
 //   Video::Setup(1280, 720);                        // once, context current
 //   Video::SetBlendFunc(BlendFunc::One, BlendFunc::One);
@@ -26,7 +28,7 @@ namespace ruk
 {
 
 // Codes are fixed; values outside the listed ranges are accepted and stored
-// (see each setter for what they do).
+// (see RUK_RENDER_STATES below for what they do).
 enum class AlphaFunc : int
 {
     Disabled = 0, // test off, no comparison set
