@@ -9,12 +9,15 @@
 namespace
 {
 
-// 0 until Mix_OpenAudio has run.
+// 0 until Mix_OpenAudio has run. The body is JavaScript, which clang-format
+// would take for C++ (it splits === in two).
+// clang-format off
 EM_JS(int, MixerValue, (int which), {
-    if (typeof SDL == = 'undefined' || !SDL.mixerFrequency)
+    if (typeof SDL === 'undefined' || !SDL.mixerFrequency)
         return 0;
-    return [ SDL.mixerFrequency, SDL.mixerFormat, SDL.mixerNumChannels ][which];
+    return [SDL.mixerFrequency, SDL.mixerFormat, SDL.mixerNumChannels][which];
 });
+// clang-format on
 
 } // namespace
 
