@@ -25,8 +25,8 @@ struct SceneData;
 
 // The per-frame meeting point of the renderer: the camera stack, the
 // lights registered this frame, and queues of tiles and lines drawn after
-// the draw group that queued them. Video::Setup creates the one Scene;
-// main thread only.
+// the draw group that queued them. Video::Setup creates the one Scene
+// through the hook of render/scene_renderer.h; main thread only.
 class Scene
 {
 public:
@@ -36,8 +36,9 @@ public:
     // The Scene Video::Setup created; null before that.
     static Scene *GetDefault();
 
-    // Ticker hooks: Reset before the first draw group of a frame, Render
-    // after each draw group. Both do nothing until the Scene exists.
+    // The Ticker's frame hooks, as render/scene_renderer.h installs them:
+    // Reset before the first draw group of a frame, Render after each draw
+    // group. Both do nothing until the Scene exists.
     static void Reset();
     static void Render();
 
