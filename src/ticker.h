@@ -5,8 +5,9 @@
 // thread and draw ticks on the main thread.
 //
 // Threads: Register, Ref and Unref from any thread. Setup, UseFixedStep,
-// SetFrameHooks and DrawFrame on the main thread; RequestQuit and the two CPU-time reads
-// from a draw tick; IsFinished, EntityCount and IsQuitting from any thread.
+// SetFrameHooks and DrawFrame on the main thread; RequestQuit and the two
+// CPU-time reads from a draw tick; IsFinished, EntityCount and IsQuitting
+// from any thread.
 //
 //   Ticker::Setup(30);          // once; SdlApp does it
 //   while (!Ticker::IsFinished())
