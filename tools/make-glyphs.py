@@ -30,7 +30,17 @@ ImageFont).  Each candidate is drawn at the size, stroke and upward
 stretch that come nearest the column's coverage, and then its strokes are
 grown or thinned by a fraction of a texel (a threshold on a slightly blurred
 drawing, found by bisection) until the coverage is the column's to within
-0.001.
+0.002.
+
+The window shows each glyph with far fewer pixels than it has texels (a
+1280 x 720 window gives a cell 10 or 11 by 18 pixels for 28 by 64 texels),
+each pixel showing the one texel under its centre.  Drawn crisp, a glyph
+would show whichever of its strokes happen to fall under those centres, and
+its coverage on screen would stray from its column's by up to a tenth with
+the cell's position.  So each glyph is averaged over a pixel's footprint
+(2.67 x 3.56 texels), as if drawn at the window's own resolution, and kept
+only when every one of the three pixel patterns of a 1280 x 720 window shows
+its ink within 0.01 of what the column's coverage gives on that pattern.
 
 Texture row 0 is the top of the PNG and the pass reads a cell's top at the
 top of its band, so glyphs are drawn upright.  Column c owns the texels whose
@@ -51,9 +61,12 @@ SUPERSAMPLE = 4
 # than an atlas cell (28.44 x 64) stretched over it; drawing glyphs this much
 # narrower makes them keep their own shape on screen.
 SQUEEZE = (256 / 9 / 64) / (1280 / 120 / (720 / 40))
+# The texels one pixel of a 1280 x 720 window spans, across and down.
+FOOTPRINT = (256 / 9 / (1280 / 120), 64 / (720 / 40))
 
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"
 TOLERANCE = 0.002      # largest accepted distance from a column's coverage
+DRAWN_TOLERANCE = 0.01 # the same for the coverage a 1280 x 720 window shows
 CENTRED = 0.02         # largest accepted ink-centre offset, share of the cell
 BLUR = 1.5             # texels: how far the fine adjustment may move an edge
 
@@ -68,7 +81,7 @@ CANDIDATES = {
     5: "A B D E G H K N O P R S U X 8 0 6 9 %",
     6: "B D H K M N Q R U W 8 0 & % $ #",
     7: "M W N Q @ # & B 8 0 \u25cf \u25a0 \u25c6",
-    8: "M W @ # & N Q \u25cf \u25a0 \u25c6 \u2592 \u25d8",
+    8: "M W @ # & N Q \u25cf \u25a0 \u25c6 \u2592 \u25d8 D H K R U 0 8",
 }
 
 
@@ -109,6 +122,68 @@ def column_span(c):
     """First and one-past-last texel column owned by atlas column c."""
     own = [x for x in range(WIDTH) if int((x + 0.5) * COLUMNS / WIDTH) == c]
     return own[0], own[-1] + 1
+
+
+def drawn_samples(c):
+    """The texels of atlas column c that a 1280 x 720 window shows: it
+    gives a cell 10 or 11 by 18 pixels, each showing the one texel nearest
+    its glyph position, in three patterns across (1280 / 120 is 10 2/3).
+    Worked out in single precision as the glyph pass does; as
+    (rows, [columns per pattern]) counted from the cell's top left."""
+    f = numpy.float32
+    x0, _ = column_span(c)
+    g = (numpy.arange(32, dtype=f) + f(0.5)) * f(120.0 / 1280.0)
+    cell = numpy.floor(g).astype(int)
+    gx = g - numpy.floor(g)
+    patterns = [numpy.floor((gx[cell == k] + f(c)) / f(COLUMNS) * f(WIDTH)).astype(int) - x0
+                for k in range(3)]
+    gy = (numpy.arange(18, dtype=f) + f(0.5)) / f(18.0)
+    rows = numpy.floor((f(1.0) - gy / f(ROWS)) * f(HEIGHT)).astype(int) - (HEIGHT - BAND)
+    return rows, patterns
+
+
+def drawn_expected(c):
+    """The coverage a 1280 x 720 window should show of a glyph of column c
+    in each of the three patterns: the glyph's ink spread over the pixels
+    of the pattern.  A cell 10 pixels wide shows the same ink as one 11
+    wide on fewer pixels, so it looks a fifteenth denser."""
+    x0, x1 = column_span(c)
+    _, patterns = drawn_samples(c)
+    return [target(c) * (x1 - x0) / (len(p) * FOOTPRINT[0]) for p in patterns]
+
+
+def drawn_coverages(cell, c):
+    """The coverage a 1280 x 720 window shows of a glyph in column c, for
+    each of the three patterns."""
+    # A pixel at a cell's right edge can land on the next column's first
+    # texel, which the blank margin of every glyph keeps dark.
+    a = numpy.pad(numpy.asarray(cell, dtype=numpy.float64) / 255.0, ((0, 0), (1, 1)))
+    rows, patterns = drawn_samples(c)
+    return [float(a[numpy.ix_(rows, p + 1)].mean()) for p in patterns]
+
+
+def box_kernel(width):
+    """Weights of a box `width` texels wide centred on a texel: each texel's
+    share of the box."""
+    n = int(numpy.ceil(width / 2.0 - 0.5))
+    k = numpy.array([max(0.0, min(i + 0.5, width / 2.0) - max(i - 0.5, -width / 2.0))
+                     for i in range(-n, n + 1)])
+    return k / k.sum()
+
+
+def pixel_filtered(cell):
+    """The glyph averaged over a window pixel's footprint around every
+    texel.  A window pixel shows one texel, so a glyph drawn crisp at the
+    atlas's finer grid shows only the strokes that happen to fall under a
+    pixel's sample point: at 1280 x 720 the coverage of one glyph then
+    varies by up to a tenth with the cell's position.  Averaged over the
+    footprint, each pixel shows the ink of its own share of the cell, and
+    every glyph shows its own coverage wherever it is drawn."""
+    a = numpy.asarray(cell, dtype=numpy.float64)
+    for axis, width in ((1, FOOTPRINT[0]), (0, FOOTPRINT[1])):
+        k = box_kernel(width)
+        a = numpy.apply_along_axis(lambda v: numpy.convolve(v, k, mode="same"), axis, a)
+    return Image.fromarray(numpy.clip(numpy.round(a), 0, 255).astype(numpy.uint8))
 
 
 def coverage(cell):
@@ -166,7 +241,7 @@ class Form:
         """The glyph with its edge at `threshold` of the blurred drawing,
         shrunk to the cell."""
         mask = numpy.where(self.field > threshold, 255, 0).astype(numpy.uint8)
-        return Image.fromarray(mask).resize((self.width, BAND), Image.BOX)
+        return pixel_filtered(Image.fromarray(mask).resize((self.width, BAND), Image.BOX))
 
     def fitted(self, want):
         """(cell, coverage) with the coverage brought to `want` by moving the
@@ -228,7 +303,9 @@ def main():
                 continue
             adjustment, stroke, cell, cov = form
             cx, cy = ink_centre(cell)
-            if abs(cov - want) > TOLERANCE or max(abs(cx - 0.5), abs(cy - 0.5)) > CENTRED:
+            drawn = drawn_coverages(cell, c)
+            if abs(cov - want) > TOLERANCE or max(abs(cx - 0.5), abs(cy - 0.5)) > CENTRED \
+                    or max(abs(d - e) for d, e in zip(drawn, drawn_expected(c))) > DRAWN_TOLERANCE:
                 continue
             # Glyphs that needed the least thickening keep their own shape.
             forms.append((stroke, adjustment, ch, cell))
@@ -249,13 +326,18 @@ def main():
         cells = [atlas.crop((x0, r * BAND, x1, (r + 1) * BAND)) for r in range(ROWS)]
         covs = [coverage(cell) for cell in cells]
         centres = [ink_centre(cell) for cell in cells]
+        rows, patterns = drawn_samples(c)
+        ink = numpy.asarray(atlas, dtype=numpy.float64) / 255.0
+        drawn = [ink[numpy.ix_(r * BAND + rows, x0 + p)].mean() - e
+                 for r in range(ROWS) for p, e in zip(patterns, drawn_expected(c))]
         ok = ok and all(abs(cov - target(c)) <= TOLERANCE for cov in covs)
+        ok = ok and all(abs(d) <= DRAWN_TOLERANCE for d in drawn)
         ok = ok and all(max(abs(x - 0.5), abs(y - 0.5)) <= CENTRED for x, y in centres)
         if args.report:
-            print("column %d  coverage %.3f  min %.4f  max %.4f  "
+            print("column %d  coverage %.3f  min %.4f  max %.4f  drawn %+.3f .. %+.3f  "
                   "centre off by at most %.3f  | %s"
                   % (c, target(c),
-                     min(covs), max(covs),
+                     min(covs), max(covs), min(drawn), max(drawn),
                      max(max(abs(x - 0.5), abs(y - 0.5)) for x, y in centres),
                      " ".join(table[c])))
     if not ok:

@@ -6,9 +6,19 @@ top to bottom, on a transparent background (the scroll pass blends it over
 the scene).  The scroll pass shows a window 0.144 of a line wide (74 texels)
 stretched over the whole width and a band's 64 rows over the lower two
 thirds of the screen, and moves it to the right through a line and on to
-the next one, so the lines read as one continuous ticker.  On screen a texel
-is then 17.3 pixels wide and 7.5 high, so the text is drawn squeezed across
-by that ratio (0.43) to keep its own shape.
+the next one, so the lines read as one continuous ticker.
+
+The viewer sees the text through the glyph pass, one sample per cell of the
+120 x 40 grid: across, an atlas texel spans 1.63 cells; down, a cell row
+reads one band row in about 2.4 (row 61 for the second cell row from the
+bottom, 59 for the third, 56, 54, 51, ...).  Letters drawn with a smooth
+font at that scale lose strokes and close their counters, so the text is
+set in a bitmap font, one font pixel per atlas texel across and one per
+cell row down: each font row fills the band rows nearest the one its cell
+row reads, and every cell shows a whole font pixel.  The font is the X
+misc-fixed 6 x 10 (xfonts-base), whose letters are 5 pixels wide and 7 high
+with a pixel between them, so a capital is 8 cells wide and 7 high on
+screen, about the size of a line of large print read from a sofa.
 
 What the timeline shows of each line: the first line opens the bounce, the
 sphere grid, the cog field and the torus wall at its left edge, and the one
@@ -17,115 +27,177 @@ two fifths of its width, the long ones to three quarters.  The last phase
 starts with the window at 0.76 of the second line and reads on to the end
 of the eighth.  So the greeting starts at the left of the first line, the
 second line is blank up to 0.78 and the credits start there, and every line
-ends with a word that the next one follows.
+ends with a word that the next one follows.  Each line is justified to end
+at the band's right margin by widening its spaces, so the letters keep
+their pixel shapes.
 
-The letters sit in the lowest quarter of the band, which is the lowest
-sixth of the screen, below the middle of the picture where the show's
-objects are; they are still about seven glyph cells high there.
+The letters sit in the lowest fifth of the screen, below the middle of the
+picture where the show's objects are, with a dark rim of one font pixel
+that parts them from the picture behind.
 """
 
 import argparse
+import gzip
 import sys
 
-from PIL import Image, ImageChops, ImageDraw, ImageFont
+import numpy
+from PIL import Image, PcfFontFile
 
 WIDTH, HEIGHT = 512, 512
 LINES = 8
 BAND = HEIGHT // LINES
-SUPERSAMPLE = 4
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-SIZE = 25                    # pixels per em, before squeezing
-BASELINE = 58                # from the top of a band
+FONT = "/usr/share/fonts/X11/misc/6x10-ISO8859-1.pcf.gz"
 MARGIN = 4                   # clear texels at both ends of a line
-SQUEEZE_RANGE = (0.38, 0.50) # around the 0.43 that keeps letters' shapes
+# The cell row (counted from the bottom of the screen, 0 the lowest) that
+# shows the lowest row of the font's cell, the bottom of the descenders.
+LOWEST_CELL_ROW = 1
+MOST_WIDENING = 3            # extra texels a space may take in justifying
 
 # Where each line's text starts, as a share of the line: the last phase
 # opens at 0.76 of the second line (0.77 with the scroll's wobble).
 STARTS = [0.0, 0.78, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0]
 
 TEXT = [
-    "Hello, and welcome to ORVANIS!  Sit back and enjoy the show!  Spheres, cogs and tori",
-    "Now the credits:",
-    "everything you saw is text, 4800 letters a frame, drawn by a little engine of our own",
+    "Hello, and welcome to ORVANIS!  Sit back and enjoy the show! Spheres, cogs and tori",
+    "Now, the credits:",
+    "everything you saw is text, 4800 letters a frame, drawn by a small engine of our own",
     "written in C++ with OpenGL;  its shapes are grown from short mesh scripts,  and the",
-    "music is computed note by note, in numbers.  Made with free software only.  Greetings",
-    "to everyone who writes it and shares it, and to all the makers of demos out there!  And",
+    "music is computed note by note, in numbers. Made with free software only.  Greetings",
+    "to everyone who writes and shares it, and to all the makers of demos out there!  And",
     "thank you very much for watching, friends.  Goodbye, and see you at the next party!",
-    "ORVANIS  ...  the end.   Bye bye!   * * *   Goodbye, and see you again very soon!   * * *",
+    "ORVANIS  ...  the end.   Bye bye!   * * *   Goodbye, and see you again soon!   * * *",
 ]
 
 TOP_COLOUR = (255, 255, 255)
-BOTTOM_COLOUR = (255, 200, 70)
+BOTTOM_COLOUR = (255, 255, 255)
 OUTLINE_COLOUR = (10, 10, 40)
 
 
-def line_mask(text, start):
-    """Coverage of one line, squeezed to fit the band from `start` (a share
-    of the line) to its end: ('L' image, squeeze)."""
-    ss = SUPERSAMPLE
-    font = ImageFont.truetype(FONT, SIZE * ss)
-    x0, _, x1, _ = font.getbbox(text, anchor="ls")
-    natural = Image.new("L", (x1 - x0 + 2 * ss, BAND * ss), 0)
-    ImageDraw.Draw(natural).text((ss - x0, BASELINE * ss), text, font=font,
-                                 fill=255, anchor="ls")
-    left = MARGIN + round(start * WIDTH)
-    width = WIDTH - MARGIN - left
-    squeeze = width / (natural.width / ss)
-    line = natural.resize((width, BAND), Image.BOX)
-    mask = Image.new("L", (WIDTH, BAND), 0)
-    mask.paste(line, (left, 0))
-    return mask, squeeze
+def scene_row_reads(y):
+    """The band row (from the band's top) that off-screen row y (from the
+    bottom) shows, in single precision as the scroll pass works it out."""
+    f = numpy.float32
+    v = min(max((f(y) + f(0.5)) / f(256.0) * f(1.5), f(0.0)), f(1.0))
+    return min(BAND - 1, int(numpy.floor((f(1.0) - v) * f(BAND))))
 
 
-def outline_of(mask):
-    """The glyphs grown by one texel each way: a thin dark rim that
-    parts the letters from the picture behind without hiding more of it."""
-    grown = mask
-    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-        grown = ImageChops.lighter(grown, ImageChops.offset(mask, dx, dy))
-    return grown
+def cell_rows_of_band_rows():
+    """For each band row, the cell row (from the bottom of the screen) that
+    shows it, or None.  The glyph pass samples cell row j at off-screen row
+    floor(6.4 j), the bottom of the 6.4 rows the cell stands for; a band row
+    belongs to the cell whose rows draw it, and the row a cell samples
+    always to that cell, so each cell both reads and stands for one font
+    row."""
+    f = numpy.float32
+    owner = [None] * BAND
+    for y in range(256):
+        owner[scene_row_reads(y)] = int(numpy.floor(f(y) * f(40.0) / f(256.0)))
+    for j in range(40):
+        y = int(numpy.floor(f(j) / f(40.0) * f(256.0)))
+        owner[scene_row_reads(y)] = j
+    return owner
+
+
+class Font:
+    """The bitmap font: each character's pixels in the font's cell."""
+
+    def __init__(self, path):
+        with gzip.open(path) as f:
+            pcf = PcfFontFile.PcfFontFile(f)
+        # A glyph's box counts rows from the baseline, negative upwards.
+        (self.advance, _), (_, top, _, bottom), _, _ = pcf.glyph[ord("M")]
+        self.ascent = -top
+        self.height = bottom - top
+        self.glyphs = pcf.glyph
+
+    def bitmap(self, ch):
+        (advance, _), (x0, y0, x1, y1), _, image = self.glyphs[ord(ch)]
+        cell = numpy.zeros((self.height, advance), dtype=bool)
+        if image is not None and x1 > x0 and y1 > y0:
+            pixels = numpy.asarray(image.convert("L"))[:y1 - y0, :x1 - x0] > 0
+            cell[self.ascent + y0:self.ascent + y1, x0:x1] = pixels
+        return cell
+
+
+def set_line(font, text, width):
+    """The line as font pixels, `width` wide: the text with its spaces
+    widened to end exactly at the right edge, or None when it does not fit
+    that way (too long, or so short its spaces would gape)."""
+    words = text.split(" ")
+    natural = len(text) * font.advance
+    spaces = len(words) - 1
+    extra = width - natural
+    if extra < 0 or extra > spaces * MOST_WIDENING:
+        return None
+    out = numpy.zeros((font.height, width), dtype=bool)
+    x = 0
+    for i, ch in enumerate(text):
+        out[:, x:x + font.advance] = font.bitmap(ch)
+        x += font.advance
+        if ch == " ":
+            # Spread the extra texels evenly over the spaces.
+            done = sum(1 for c in text[:i + 1] if c == " ")
+            x += extra * done // spaces - extra * (done - 1) // spaces
+    return out
+
+
+def grown(pixels):
+    """The pixels and their four neighbours: the rim's extent."""
+    out = pixels.copy()
+    out[1:, :] |= pixels[:-1, :]
+    out[:-1, :] |= pixels[1:, :]
+    out[:, 1:] |= pixels[:, :-1]
+    out[:, :-1] |= pixels[:, 1:]
+    return out
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output", help="PNG file to write")
     parser.add_argument("--report", action="store_true",
-                        help="print each line's squeeze")
+                        help="print each line's room for its text")
     args = parser.parse_args()
 
-    fill = Image.new("RGB", (WIDTH, BAND))
-    draw = ImageDraw.Draw(fill)
-    for y in range(BAND):
-        f = y / (BAND - 1)
-        draw.line([(0, y), (WIDTH, y)], fill=tuple(
-            round(a + (b - a) * f) for a, b in zip(TOP_COLOUR, BOTTOM_COLOUR)))
-
-    atlas = Image.new("RGBA", (WIDTH, HEIGHT), (0, 0, 0, 0))
+    font = Font(FONT)
+    cell_row = cell_rows_of_band_rows()
+    # Font row r shows in cell row LOWEST_CELL_ROW + height - 1 - r; the rim
+    # takes a row above the font's cell and one below.
+    owner = [None if j is None or not -1 <= LOWEST_CELL_ROW + font.height - 1 - j <= font.height
+             else LOWEST_CELL_ROW + font.height - 1 - j for j in cell_row]
+    atlas = numpy.zeros((HEIGHT, WIDTH, 4), dtype=numpy.uint8)
     ok = True
     for i, text in enumerate(TEXT):
-        mask, squeeze = line_mask(text, STARTS[i])
-        if not SQUEEZE_RANGE[0] <= squeeze <= SQUEEZE_RANGE[1]:
-            print("line %d squeezed to %.2f: make it %s" % (
-                i, squeeze, "shorter" if squeeze < SQUEEZE_RANGE[0]
-                else "longer"), file=sys.stderr)
+        left = MARGIN + round(STARTS[i] * WIDTH)
+        width = WIDTH - MARGIN - left
+        pixels = set_line(font, text, width)
+        if pixels is None:
+            natural = len(text) * font.advance
+            print("line %d is %d texels for a room of %d: make it %s" % (
+                i, natural, width, "shorter" if natural > width else "longer"),
+                file=sys.stderr)
             ok = False
+            continue
         if args.report:
-            print("line %d  squeeze %.3f  %s" % (i, squeeze, text))
-        rim = outline_of(mask)
-        band = Image.new("RGBA", (WIDTH, BAND), OUTLINE_COLOUR + (0,))
-        band.putalpha(rim)
-        letters = fill.copy()
-        letters.putalpha(mask)
-        band.alpha_composite(letters)
-        # The pass clamps and wraps onto the first and last texel rows of a
-        # band; keep them clear so no streak shows.
-        for y in (0, BAND - 1):
-            for x in range(WIDTH):
-                band.putpixel((x, y), (0, 0, 0, 0))
-        atlas.paste(band, (0, i * BAND))
+            print("line %d  %3d of %3d texels  %s" % (
+                i, len(text) * font.advance, width, text))
+        # One row above and below the font's cell for the rim.
+        framed = numpy.zeros((font.height + 2, WIDTH), dtype=bool)
+        framed[1:-1, left:left + width] = pixels
+        rim = grown(framed)
+        band = atlas[i * BAND:(i + 1) * BAND]
+        for band_row, font_row in enumerate(owner):
+            if font_row is None or band_row in (0, BAND - 1):
+                # The pass clamps and wraps onto the first and last texel
+                # rows of a band; they stay clear so no streak shows.
+                continue
+            r = font_row + 1
+            f = min(max(r - 1, 0), font.height - 1) / (font.height - 1)
+            colour = [round(a + (b - a) * f) for a, b in zip(TOP_COLOUR, BOTTOM_COLOUR)]
+            band[band_row][rim[r]] = OUTLINE_COLOUR + (255,)
+            band[band_row][framed[r]] = colour + [255]
     if not ok:
         return 1
-    atlas.save(args.output, optimize=True)
+    Image.fromarray(atlas, "RGBA").save(args.output, optimize=True)
     return 0
 
 

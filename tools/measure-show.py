@@ -45,6 +45,8 @@ STEP = 1.0 / 30.0
 BURST = 5           # consecutive frames per moment: four frame-to-frame changes
 COLUMNS, ROWS = 120, 40
 CHANGE = 20.0       # in 1/255, per channel of a cell's mean colour
+LIT = 190           # a cell whose channels all pass this reads as the text's white
+TEXT_ROWS = 11      # the cell rows, from the bottom, that the scroll text lives in
 GAIN = 1.1          # the glyph pass's own brightening of what it reads
 # The off-screen texel (column, row from the bottom) that the glyph pass
 # reads for each cell: the one at the cell's lower left corner.
@@ -96,6 +98,12 @@ def read_colours(scene):
     return scene[scene.shape[0] - 1 - SAMPLE_Y[::-1]][:, SAMPLE_X] * GAIN
 
 
+def shown(rgb):
+    """A colour as far as the window can show it: the gain takes white
+    past 255."""
+    return numpy.minimum(rgb, 255.0)
+
+
 def luminance(rgb):
     return rgb[..., 0] * 0.299 + rgb[..., 1] * 0.587 + rgb[..., 2] * 0.114
 
@@ -106,15 +114,14 @@ def changed(a, b):
 
 
 def ocr(frame):
-    """What tesseract reads in the lowest nine cell rows of a glyph frame,
+    """What tesseract reads in the lowest TEXT_ROWS cell rows of a glyph frame,
     where the scroll text is: the cells drawn mostly in the text's light
     colours (yellow and white) become black on white, eight by fourteen
     pixels a cell, softened a little, as a reader sees them from afar."""
-    rows = cells(frame)[-9:]
-    lit = ((rows[..., 0] > 120) & (rows[..., 1] > 120) & (rows[..., 2] < rows[..., 0] - 10)) \
-        | (rows.min(axis=-1) > 170)
+    rows = cells(frame)[-TEXT_ROWS:]
+    lit = rows.min(axis=-1) > LIT
     picture = Image.fromarray(numpy.where(lit, 0, 255).astype(numpy.uint8)).resize(
-        (COLUMNS * 8, 9 * 14), Image.NEAREST).filter(ImageFilter.GaussianBlur(3))
+        (COLUMNS * 8, TEXT_ROWS * 14), Image.NEAREST).filter(ImageFilter.GaussianBlur(3))
     page = Image.new("L", (picture.width + 80, picture.height + 80), 255)
     page.paste(picture, (40, 40))
     with tempfile.TemporaryDirectory() as tmp:
@@ -155,8 +162,8 @@ def simulate(scene, coverages, rng):
     exact = numpy.clip(((colour - PALETTE[best]) * segment).sum(axis=-1) /
                        (segment * segment).sum(axis=-1), 0.0, 1.0)
     source = luminance(cells(scene)).reshape(-1)
-    reads = luminance(read * 255.0)
-    matched = luminance(colour * 255.0)
+    reads = luminance(shown(read * 255.0))
+    matched = luminance(shown(colour * 255.0))
     errors = []
     for weight in (coverages[column], exact):
         drawn = luminance((PALETTE[best] + weight[:, None] * segment) * 255.0)
@@ -176,16 +183,20 @@ def main():
                         help="the glyph atlas --simulate draws with (default: %(default)s)")
     parser.add_argument("--keep", metavar="DIR",
                         help="keep the captured frames in DIR")
+    parser.add_argument("--frames", metavar="DIR",
+                        help="measure the frames an earlier run kept in DIR, capturing none")
     args = parser.parse_args()
 
-    work = args.keep or tempfile.mkdtemp(prefix="orvanis-measure-")
+    work = args.frames or args.keep or tempfile.mkdtemp(prefix="orvanis-measure-")
     try:
         moments = [m for _, ms in PHASES for m in ms]
         every = [t for m in moments for t in frame_times(m)]
         firsts = [frame_times(m)[0] for m in moments]
-        capture(args.capture, os.path.join(work, "show"), every, [])
-        capture(args.capture, os.path.join(work, "no-scroll"), firsts, ["--no-scroll"])
-        capture(args.capture, os.path.join(work, "bare"), firsts, ["--no-scroll", "--no-meshes"])
+        if not args.frames:
+            capture(args.capture, os.path.join(work, "show"), every, [])
+            capture(args.capture, os.path.join(work, "no-scroll"), firsts, ["--no-scroll"])
+            capture(args.capture, os.path.join(work, "bare"), firsts,
+                    ["--no-scroll", "--no-meshes"])
 
         print("%-12s %8s %11s %16s %16s" % ("phase", "flicker", "tone error", "read tone error",
                                             "text over object"))
@@ -201,7 +212,7 @@ def main():
                     scene = load(os.path.join(work, "show"), "scene", t)
                     drawn = luminance(frame)
                     tone.append(numpy.abs(drawn - luminance(cells(scene))).mean())
-                    read_tone.append(numpy.abs(drawn - luminance(read_colours(scene))).mean())
+                    read_tone.append(numpy.abs(drawn - luminance(shown(read_colours(scene)))).mean())
                 show = load(os.path.join(work, "show"), "scene", times[0])
                 no_text = load(os.path.join(work, "no-scroll"), "scene", times[0])
                 bare = load(os.path.join(work, "bare"), "scene", times[0])
@@ -228,7 +239,7 @@ def main():
                       "against the colour matched %.1f" % (name + ":", tone, read_tone,
                                                            matched_tone))
     finally:
-        if not args.keep:
+        if not args.keep and not args.frames:
             shutil.rmtree(work)
     return 0
 
