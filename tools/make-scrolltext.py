@@ -16,9 +16,9 @@ font at that scale lose strokes and close their counters, so the text is
 set in a bitmap font, one font pixel per atlas texel across and one per
 cell row down: each font row fills the band rows nearest the one its cell
 row reads, and every cell shows a whole font pixel.  The font is the X
-misc-fixed 6 x 10 (xfonts-base), whose letters are 5 pixels wide and 7 high
-with a pixel between them, so a capital is 8 cells wide and 7 high on
-screen, about the size of a line of large print read from a sofa.
+misc-fixed 6 x 13 (xfonts-base), whose letters are 5 pixels wide with a
+pixel between them, capitals 9 high and small letters 6, so a capital is 8
+cells wide and 9 high on screen.
 
 What the timeline shows of each line: the first line opens the bounce, the
 sphere grid, the cog field and the torus wall at its left edge, and the one
@@ -31,9 +31,11 @@ ends with a word that the next one follows.  Each line is justified to end
 at the band's right margin by widening its spaces, so the letters keep
 their pixel shapes.
 
-The letters sit in the lowest fifth of the screen, below the middle of the
-picture where the show's objects are, with a dark rim of one font pixel
-that parts them from the picture behind.
+The letters take the lowest 12 cell rows, descenders included (the
+capitals the 9 rows above the lowest three), below the middle of the
+picture where the show's objects are.  They are white, the one colour no
+phase gives its objects, with a dark rim of one font pixel that parts them
+from the picture behind.
 """
 
 import argparse
@@ -46,7 +48,7 @@ from PIL import Image, PcfFontFile
 WIDTH, HEIGHT = 512, 512
 LINES = 8
 BAND = HEIGHT // LINES
-FONT = "/usr/share/fonts/X11/misc/6x10-ISO8859-1.pcf.gz"
+FONT = "/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz"
 MARGIN = 4                   # clear texels at both ends of a line
 # The cell row (counted from the bottom of the screen, 0 the lowest) that
 # shows the lowest row of the font's cell, the bottom of the descenders.

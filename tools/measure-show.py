@@ -46,7 +46,7 @@ BURST = 5           # consecutive frames per moment: four frame-to-frame changes
 COLUMNS, ROWS = 120, 40
 CHANGE = 20.0       # in 1/255, per channel of a cell's mean colour
 LIT = 190           # a cell whose channels all pass this reads as the text's white
-TEXT_ROWS = 11      # the cell rows, from the bottom, that the scroll text lives in
+TEXT_ROWS = 13      # the cell rows, from the bottom, that the scroll text lives in
 GAIN = 1.1          # the glyph pass's own brightening of what it reads
 # The off-screen texel (column, row from the bottom) that the glyph pass
 # reads for each cell: the one at the cell's lower left corner.
@@ -115,13 +115,13 @@ def changed(a, b):
 
 def ocr(frame):
     """What tesseract reads in the lowest TEXT_ROWS cell rows of a glyph frame,
-    where the scroll text is: the cells drawn mostly in the text's light
-    colours (yellow and white) become black on white, eight by fourteen
-    pixels a cell, softened a little, as a reader sees them from afar."""
+    where the scroll text is: the cells drawn mostly in the text's white
+    become black on white, four by seven pixels a cell, softened a little,
+    as a reader sees them from across the room."""
     rows = cells(frame)[-TEXT_ROWS:]
     lit = rows.min(axis=-1) > LIT
     picture = Image.fromarray(numpy.where(lit, 0, 255).astype(numpy.uint8)).resize(
-        (COLUMNS * 8, TEXT_ROWS * 14), Image.NEAREST).filter(ImageFilter.GaussianBlur(3))
+        (COLUMNS * 4, TEXT_ROWS * 7), Image.NEAREST).filter(ImageFilter.GaussianBlur(1.5))
     page = Image.new("L", (picture.width + 80, picture.height + 80), 255)
     page.paste(picture, (40, 40))
     with tempfile.TemporaryDirectory() as tmp:
