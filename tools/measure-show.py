@@ -13,18 +13,23 @@ scroll text and without the meshes, and prints per phase:
   off-screen image averaged over the same part of the picture), in 1/255;
 - read tone error: the same against the colour the glyph pass reads for the
   cell, the one off-screen texel at the cell's corner times the pass's gain
-  of 1.1: what the glyphs alone add, without the single sample and the gain;
+  of 1.1, as far as the window can show it (255 at most): what the glyphs
+  alone add, without the single sample and the gain;
 - text over object: the share of the main object (the texels that the
   meshes change in the off-screen image) that the scroll text covers (the
   texels that the text changes), averaged over the phase's moments;
 - with --ocr, what Debian's tesseract reads in the scroll text's rows of
   the glyph frames, at every moment;
+- with --frames DIR, all of it from the frames an earlier run kept with
+  --keep DIR, without capturing;
 - with --simulate, the tone errors of the glyph pass simulated on the same
   off-screen images (its sample point, gain, noise, palette and column
   rule, in numpy), drawing each cell with the mean coverage of its column
-  in an atlas (--atlas, default the demo's) and with the exact weight of
-  its colour between its two palette colours, which no atlas can draw:
-  how far the atlas is from the best any atlas could do.
+  in an atlas (--atlas, default the demo's), with the exact weight of its
+  colour between its two palette colours, which no atlas can draw, and
+  with the coverages per column that give the least error against the
+  source cells and against the read colours, which no atlas true to tone
+  has: how far the atlas is from the best any atlas could do.
 
 Everything but --simulate is measured on the capture tool's own output; of
 the glyph pass's arithmetic only where it samples and its gain are repeated
@@ -146,10 +151,11 @@ def column_coverages(atlas_path):
     return numpy.array([ink[:, owner == c].mean() for c in range(9)])
 
 
-def simulate(scene, coverages, rng):
-    """Tone errors (against the source cell, the read colour and the colour
-    matched, noise included) of one simulated glyph frame: with the atlas's
-    coverages and with the exact weight."""
+def simulate(scene, rng):
+    """One simulated glyph frame, per cell: the two palette colours' luminances,
+    the atlas column, the exact weight of the colour matched between its two
+    palette colours, and the luminances to compare with (source cell, read
+    colour, and the colour matched, noise included)."""
     read = read_colours(scene).reshape(-1, 3) / 255.0
     colour = read + 0.2 * (rng.random(read.shape) - 0.5)
     d = ((colour[:, None, :] - PALETTE[None, :, :]) ** 2).sum(axis=-1)
@@ -161,14 +167,39 @@ def simulate(scene, coverages, rng):
     segment = PALETTE[second] - PALETTE[best]
     exact = numpy.clip(((colour - PALETTE[best]) * segment).sum(axis=-1) /
                        (segment * segment).sum(axis=-1), 0.0, 1.0)
-    source = luminance(cells(scene)).reshape(-1)
-    reads = luminance(shown(read * 255.0))
-    matched = luminance(shown(colour * 255.0))
-    errors = []
-    for weight in (coverages[column], exact):
-        drawn = luminance((PALETTE[best] + weight[:, None] * segment) * 255.0)
-        errors.append([numpy.abs(drawn - reference).mean() for reference in (source, reads, matched)])
-    return errors
+    return {"best": luminance(PALETTE[best] * 255.0), "second": luminance(PALETTE[second] * 255.0),
+            "column": column, "exact": exact,
+            "source": luminance(cells(scene)).reshape(-1),
+            "read": luminance(shown(read * 255.0)),
+            "matched": luminance(shown(colour * 255.0))}
+
+
+REFERENCES = ("source", "read", "matched")
+
+
+def tone_errors(sim, weight):
+    """Mean luminance errors against each reference of cells drawn with
+    `weight` of their second colour."""
+    drawn = sim["best"] + weight * (sim["second"] - sim["best"])
+    return [numpy.abs(drawn - sim[reference]).mean() for reference in REFERENCES]
+
+
+def least_error_coverages(sim, reference):
+    """Per column, the one coverage with the least mean error against the
+    reference: the median of the weights each cell would need, each cell
+    counted by how much its tone moves with the weight."""
+    span = sim["second"] - sim["best"]
+    safe = numpy.where(numpy.abs(span) < 1e-9, 1e-9, span)
+    need = numpy.clip((sim[reference] - sim["best"]) / safe, 0.0, 1.0)
+    coverages = numpy.zeros(9)
+    for c in range(9):
+        here = sim["column"] == c
+        if not here.any():
+            continue
+        order = numpy.argsort(need[here])
+        cumulative = numpy.cumsum(numpy.abs(span[here])[order])
+        coverages[c] = need[here][order][numpy.searchsorted(cumulative, cumulative[-1] / 2.0)]
+    return coverages
 
 
 def main():
@@ -229,15 +260,18 @@ def main():
         mean = numpy.mean(totals, axis=0)
         print("%-12s %7.1f%% %11.1f %16.1f %8.1f%%" % (("all phases",) + tuple(mean[:4])))
         if args.simulate:
-            coverages = column_coverages(args.atlas)
             rng = numpy.random.default_rng(1)
-            results = [simulate(load(os.path.join(work, "show"), "scene", t), coverages, rng)
-                       for t in every]
-            for i, name in enumerate(("the atlas", "exact weights")):
-                tone, read_tone, matched_tone = numpy.mean([r[i] for r in results], axis=0)
-                print("simulated, %-14s tone error %.1f, read tone error %.1f, "
-                      "against the colour matched %.1f" % (name + ":", tone, read_tone,
-                                                           matched_tone))
+            sims = [simulate(load(os.path.join(work, "show"), "scene", t), rng) for t in every]
+            sim = {k: numpy.concatenate([one[k] for one in sims]) for k in sims[0]}
+            coverages = column_coverages(args.atlas)
+            drawings = [("the atlas", coverages[sim["column"]]), ("exact weights", sim["exact"])]
+            for reference in ("source", "read"):
+                least = least_error_coverages(sim, reference)
+                drawings.append(("least %s error" % reference, least[sim["column"]]))
+            for name, weight in drawings:
+                print("simulated, %-20s tone error %.1f, read tone error %.1f, "
+                      "against the colour matched %.1f"
+                      % ((name + ":",) + tuple(tone_errors(sim, weight))))
     finally:
         if not args.keep and not args.frames:
             shutil.rmtree(work)
