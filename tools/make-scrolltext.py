@@ -33,9 +33,9 @@ their pixel shapes.
 
 The letters take the lowest 12 cell rows, descenders included (the
 capitals the 9 rows above the lowest three), below the middle of the
-picture where the show's objects are.  They are white, the one colour no
-phase gives its objects, with a dark rim of one font pixel that parts them
-from the picture behind.
+picture where the show's objects are.  They are white, which the phases'
+colours behind them seldom are, with a dark rim of one font pixel that
+parts them from the picture behind.
 """
 
 import argparse
@@ -70,9 +70,8 @@ TEXT = [
     "ORVANIS  ...  the end.   Bye bye!   * * *   Goodbye, and see you again soon!   * * *",
 ]
 
-TOP_COLOUR = (255, 255, 255)
-BOTTOM_COLOUR = (255, 255, 255)
-OUTLINE_COLOUR = (10, 10, 40)
+TEXT_COLOUR = (255, 255, 255, 255)
+RIM_COLOUR = (10, 10, 40, 255)
 
 
 def scene_row_reads(y):
@@ -81,6 +80,16 @@ def scene_row_reads(y):
     f = numpy.float32
     v = min(max((f(y) + f(0.5)) / f(256.0) * f(1.5), f(0.0)), f(1.0))
     return min(BAND - 1, int(numpy.floor((f(1.0) - v) * f(BAND))))
+
+
+def font_rows_of_band_rows(font_height):
+    """For each band row, the row of the font's cell it shows (0 the top;
+    -1 and font_height are the rim's rows above and below), or None."""
+    owner = []
+    for j in cell_rows_of_band_rows():
+        r = None if j is None else LOWEST_CELL_ROW + font_height - 1 - j
+        owner.append(r if r is not None and -1 <= r <= font_height else None)
+    return owner
 
 
 def cell_rows_of_band_rows():
@@ -161,11 +170,7 @@ def main():
     args = parser.parse_args()
 
     font = Font(FONT)
-    cell_row = cell_rows_of_band_rows()
-    # Font row r shows in cell row LOWEST_CELL_ROW + height - 1 - r; the rim
-    # takes a row above the font's cell and one below.
-    owner = [None if j is None or not -1 <= LOWEST_CELL_ROW + font.height - 1 - j <= font.height
-             else LOWEST_CELL_ROW + font.height - 1 - j for j in cell_row]
+    owner = font_rows_of_band_rows(font.height)
     atlas = numpy.zeros((HEIGHT, WIDTH, 4), dtype=numpy.uint8)
     ok = True
     for i, text in enumerate(TEXT):
@@ -192,11 +197,8 @@ def main():
                 # The pass clamps and wraps onto the first and last texel
                 # rows of a band; they stay clear so no streak shows.
                 continue
-            r = font_row + 1
-            f = min(max(r - 1, 0), font.height - 1) / (font.height - 1)
-            colour = [round(a + (b - a) * f) for a, b in zip(TOP_COLOUR, BOTTOM_COLOUR)]
-            band[band_row][rim[r]] = OUTLINE_COLOUR + (255,)
-            band[band_row][framed[r]] = colour + [255]
+            band[band_row][rim[font_row + 1]] = RIM_COLOUR
+            band[band_row][framed[font_row + 1]] = TEXT_COLOUR
     if not ok:
         return 1
     Image.fromarray(atlas, "RGBA").save(args.output, optimize=True)
