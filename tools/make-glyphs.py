@@ -146,7 +146,7 @@ def drawn_expected(c):
     """The coverage a 1280 x 720 window should show of a glyph of column c
     in each of the three patterns: the glyph's ink spread over the pixels
     of the pattern.  A cell 10 pixels wide shows the same ink as one 11
-    wide on fewer pixels, so it looks a fifteenth denser."""
+    wide on fewer pixels, so it looks a tenth denser."""
     x0, x1 = column_span(c)
     _, patterns = drawn_samples(c)
     return [target(c) * (x1 - x0) / (len(p) * FOOTPRINT[0]) for p in patterns]
@@ -173,12 +173,8 @@ def box_kernel(width):
 
 def pixel_filtered(cell):
     """The glyph averaged over a window pixel's footprint around every
-    texel.  A window pixel shows one texel, so a glyph drawn crisp at the
-    atlas's finer grid shows only the strokes that happen to fall under a
-    pixel's sample point: at 1280 x 720 the coverage of one glyph then
-    varies by up to a tenth with the cell's position.  Averaged over the
-    footprint, each pixel shows the ink of its own share of the cell, and
-    every glyph shows its own coverage wherever it is drawn."""
+    texel, so that the one texel a pixel shows holds the ink of the pixel's
+    whole share of the cell."""
     a = numpy.asarray(cell, dtype=numpy.float64)
     for axis, width in ((1, FOOTPRINT[0]), (0, FOOTPRINT[1])):
         k = box_kernel(width)
