@@ -272,6 +272,11 @@ def main():
                 print("simulated, %-20s tone error %.1f, read tone error %.1f, "
                       "against the colour matched %.1f"
                       % ((name + ":",) + tuple(tone_errors(sim, weight))))
+            # What stays of the tone error if a cell could show any colour:
+            # the single sample and the gain, then the noise as well.
+            for name in ("read", "matched"):
+                print("the colour %s itself: tone error %.1f"
+                      % (name, numpy.abs(sim[name] - sim["source"]).mean()))
     finally:
         if not args.keep and not args.frames:
             shutil.rmtree(work)
