@@ -742,11 +742,8 @@ TEST(Csg, PiecesLieWhereTheOperationSays)
             for (int o = 0; o < mesh.IndexCount(); o += 3)
             {
                 vec3 p = Centroid(mesh, o);
-                // Within the tolerance of the cuts, and the few thousandths
-                // by which a piece the cuts left whole near a corner of the
-                // other surface may cross it: stitching splits such a piece
-                // (and covers the gap beside it) rather than leave it open.
-                float da = in_a.Depth(p), db = in_b.Depth(p), e = 1e-2f;
+                // Within the tolerance of the cuts.
+                float da = in_a.Depth(p), db = in_b.Depth(p), e = 1e-3f;
                 std::string name = op;
                 bool where = name == "csgu"   ? da > -e && db > -e
                              : name == "csga" ? da < e && db < e
@@ -771,12 +768,11 @@ TEST(BspTreeDeath, CutAgainstNeedsEmptyLists)
 
 TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
 {
-    // A self-crossing operand (two solids merged without a boolean) breaks
-    // into pieces without end; the budget stops the operation and fails
-    // the mesh like the vertex limit.
+    // Self-crossing operands (solids merged without a boolean) break into
+    // pieces without end; the budget stops the operation and fails the
+    // mesh like the vertex limit.
     for (char const *script :
-         { "[acap 4 0.5031 1.3 [t -0.2031 -0.6094 -1.969 rx 126.6 afcb 0.9563 0.05 3.472 0.1281] "
-           "csgsl [t -2 -2 -2 ab 0.05 0.05 0.05] csgu]",
+         { "[asph16 2 [asph16 2 t .5 .5 .5] [asph16 2 t .2 .3 .4 [asph16 2 t .7 .1 .3] csgu]]",
            "[acap 4 0.5031 1.3 [t -0.2031 -0.6094 -1.969 rx 126.6 afcb 3.847 1.097 0.4562 0.05] "
            "csgu [t -1.094 1.297 -1.125 rz 112.5 s 2.644 1.847 1.441 ascb 3.347 1.3 0.6125 "
            "3.472] csga]" })
@@ -801,7 +797,7 @@ TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
 // fit alone give up together, so that a script of many cannot run on.
 TEST(Csg, TheBooleansOfAScriptShareOneBudget)
 {
-    char const *const pair = "[ato40 1 3 [ato40 1 3 rx 90 csgu]]";
+    char const *const pair = "[asph7 2 [asph7 2 ry 3 csgu]]";
     EasyMesh alone;
     EXPECT_TRUE(alone.Compile(pair));
     EasyMesh again; // a later script has a budget of its own

@@ -27,6 +27,34 @@ double EnclosedVolume(EasyMesh const &mesh, int first, int end)
     return sum / 6.0;
 }
 
+double WindingNumber(EasyMesh const &mesh, int first, int end, vec3 p)
+{
+    // The solid angle of each triangle seen from p, by the formula of Van
+    // Oosterom and Strackee.
+    double sum = 0.0;
+    for (int o = first; o + 2 < end; o += 3)
+    {
+        double d[3][3], len[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            vec3 q = mesh.Vertices()[mesh.Indices()[o + k]].position;
+            d[k][0] = (double)q.x - p.x;
+            d[k][1] = (double)q.y - p.y;
+            d[k][2] = (double)q.z - p.z;
+            len[k] = std::sqrt(d[k][0] * d[k][0] + d[k][1] * d[k][1] + d[k][2] * d[k][2]);
+        }
+        auto dot3 = [](double const *a, double const *b)
+        { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+        double const det = d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) -
+                           d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                           d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+        double const div = len[0] * len[1] * len[2] + dot3(d[0], d[1]) * len[2] +
+                           dot3(d[1], d[2]) * len[0] + dot3(d[2], d[0]) * len[1];
+        sum += 2.0 * std::atan2(det, div);
+    }
+    return sum / (4.0 * M_PI);
+}
+
 int UnpairedEdges(EasyMesh const &mesh, int first, float weld)
 {
     // Weld: each vertex takes the first earlier representative within reach,

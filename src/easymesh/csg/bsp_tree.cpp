@@ -64,7 +64,7 @@ int BspTree::NewNode(int parent, int side, int id, vec3 p0, vec3 p1, vec3 p2)
     // the memory of a large tree.
     node.triangles.Reserve(1);
     node.triangles.Push(t);
-    m_planes.push_back(Plane{ node.origin, node.normal, { -1, -1 } });
+    m_planes.push_back(Plane{ node.origin, node.normal, { -1, -1 }, false });
     m_nodes.Push(std::move(node));
     int const n = m_nodes.Count() - 1;
     if (parent >= 0)
@@ -328,6 +328,96 @@ int BspTree::SkipBehind(int node, vec3 const *points, int count) const
     }
 }
 
+void BspTree::ConfineTo(vec3 lo, vec3 hi, vec3 mesh_lo, vec3 mesh_hi)
+{
+    ASSERT(m_nodes.Count() == 0 && m_far_side >= 0);
+    m_lo = mesh_lo;
+    m_hi = mesh_hi;
+    m_bounds_given = true;
+    // Each wall's front (the inside) is the next wall; the mesh's own
+    // nodes start below the last one, in runs of their own.
+    for (int k = 0; k < 6; ++k)
+    {
+        BspNode node;
+        int const axis = k / 2;
+        node.origin = k % 2 ? hi : lo;
+        node.normal = vec3(0.f);
+        node.normal[axis] = k % 2 ? -1.f : 1.f;
+        node.parent = k - 1;
+        m_planes.push_back(Plane{ node.origin, node.normal, { -1, -1 }, true });
+        m_nodes.Push(std::move(node));
+        if (k > 0)
+        {
+            m_nodes[k - 1].child[1] = k;
+            m_planes[k - 1].child[1] = k;
+        }
+        m_run_place.push_back(RunPlace{ (int32_t)m_runs.size(), 0 });
+        m_runs.emplace_back();
+        m_runs.back().nodes.push_back(k);
+    }
+    m_walls = 6;
+}
+
+BspTree::Box BspTree::BoxOf(vec3 const *p, int count)
+{
+    Box b{ p[0], p[0] };
+    for (int i = 1; i < count; ++i)
+        for (int k = 0; k < 3; ++k)
+        {
+            b.lo[k] = std::min(b.lo[k], p[i][k]);
+            b.hi[k] = std::max(b.hi[k], p[i][k]);
+        }
+    return b;
+}
+
+void BspTree::PrepareBoxes() const
+{
+    int const count = m_nodes.Count();
+    if ((int)m_own_box.size() == count)
+        return;
+    // The intersection tests accept hits a tolerance beyond a triangle's
+    // edges, relative to its size: grow by far more than that.
+    float grow = 1e-3f;
+    for (int k = 0; k < 3; ++k)
+        grow += 1e-3f * (m_hi[k] - m_lo[k]);
+    Box const none{ vec3(INFINITY), vec3(-INFINITY) };
+    m_own_box.assign(count, none);
+    m_subtree_box.assign(count, none);
+    for (int n = 0; n < count; ++n)
+        for (BspTriangle const &t : m_nodes[n].triangles)
+        {
+            Box b = BoxOf(t.p, 3);
+            b.lo = b.lo - vec3(grow);
+            b.hi = b.hi + vec3(grow);
+            Box &own = m_own_box[n];
+            for (int k = 0; k < 3; ++k)
+            {
+                own.lo[k] = std::min(own.lo[k], b.lo[k]);
+                own.hi[k] = std::max(own.hi[k], b.hi[k]);
+            }
+        }
+    // Children come after their parents.
+    for (int n = count - 1; n >= 0; --n)
+    {
+        Box &sub = m_subtree_box[n];
+        for (int k = 0; k < 3; ++k)
+        {
+            sub.lo[k] = std::min(sub.lo[k], m_own_box[n].lo[k]);
+            sub.hi[k] = std::max(sub.hi[k], m_own_box[n].hi[k]);
+        }
+        int const parent = m_nodes[n].parent;
+        if (parent < 0)
+            continue;
+        Box &up = m_subtree_box[parent];
+        for (int k = 0; k < 3; ++k)
+        {
+            up.lo[k] = std::min(up.lo[k], sub.lo[k]);
+            up.hi[k] = std::max(up.hi[k], sub.hi[k]);
+        }
+    }
+    Spend(2 * (int64_t)count);
+}
+
 int BspTree::ClassifyPoint(int node, vec3 p) const
 {
     if (node < 0 || node >= (int)m_planes.size())
@@ -358,14 +448,17 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
         return;
     m_walks.clear();
 
-    if (m_nodes.Count() == 0)
-        m_lo = m_hi = p0;
-    for (vec3 p : { p0, p1, p2 })
-        for (int k = 0; k < 3; ++k)
-        {
-            m_lo[k] = std::min(m_lo[k], p[k]);
-            m_hi[k] = std::max(m_hi[k], p[k]);
-        }
+    if (!m_bounds_given)
+    {
+        if (m_nodes.Count() == 0)
+            m_lo = m_hi = p0;
+        for (vec3 p : { p0, p1, p2 })
+            for (int k = 0; k < 3; ++k)
+            {
+                m_lo[k] = std::min(m_lo[k], p[k]);
+                m_hi[k] = std::max(m_hi[k], p[k]);
+            }
+    }
 
     if (m_nodes.Count() == 0)
     {
@@ -381,6 +474,8 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
     auto send = [&](int node, int side, vec3 a, vec3 b, vec3 c)
     {
         int child = m_planes[node].child[side];
+        if (child < 0 && m_planes[node].wall && side == 0)
+            return; // outside the walls
         if (child < 0)
             leaves.Push(PendingLeaf{ side, node });
         else
@@ -405,6 +500,8 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
         if (!back && !front)
         {
             stack.Pop();
+            if (m_planes[node].wall)
+                continue; // on the box's face: outside what the tree covers
             Array<BspTriangle> &list = m_nodes[node].triangles;
             bool known = false;
             for (BspTriangle const &t : list)
@@ -421,7 +518,8 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
             if (child < 0)
             {
                 stack.Pop();
-                leaves.Push(PendingLeaf{ s, node });
+                if (!m_planes[node].wall || s == 1)
+                    leaves.Push(PendingLeaf{ s, node });
             }
             else
             {
@@ -528,7 +626,7 @@ int BspTree::WalkPoint(vec3 p) const
         int child = m_planes[node].child[side];
         if (child < 0)
         {
-            result = side;
+            result = LeafSide(m_planes[node], side);
             break;
         }
         node = child;
@@ -579,14 +677,15 @@ int BspTree::SidesFrom(int node, vec3 p, int &budget) const
         if (side >= 0)
         {
             if (plane.child[side] < 0)
-                return 1 << side;
+                return 1 << LeafSide(plane, side);
             node = plane.child[side];
             continue;
         }
         int sides = 0;
         for (int k = 0; k < 2; ++k)
         {
-            int got = plane.child[k] < 0 ? 1 << k : SidesFrom(plane.child[k], p, budget);
+            int got =
+                plane.child[k] < 0 ? 1 << LeafSide(plane, k) : SidesFrom(plane.child[k], p, budget);
             if (!got)
                 return 0;
             sides |= got;
@@ -608,13 +707,14 @@ int BspTree::ClassifyInPlane(vec3 p, vec3 facing) const
         if (side >= 0)
         {
             if (plane.child[side] < 0)
-                return side;
+                return LeafSide(plane, side);
             node = plane.child[side];
             continue;
         }
         // On this plane: follow both sides. Behind inside and in front
         // outside means the point is on the mesh's surface here.
-        int back = plane.child[0] < 0 ? 1 : SidesFrom(plane.child[0], p, budget);
+        int back =
+            plane.child[0] < 0 ? 1 << LeafSide(plane, 0) : SidesFrom(plane.child[0], p, budget);
         int front = plane.child[1] < 0 ? 2 : SidesFrom(plane.child[1], p, budget);
         if (back == front && (back == 1 || back == 2))
             return back - 1;
@@ -640,6 +740,7 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
     vertices.Push(CutVertex{ p1 });
     vertices.Push(CutVertex{ p2 });
 
+    PrepareBoxes();
     Array<Piece> pieces;
     Piece first;
     first.nodes.Push(0);
@@ -678,6 +779,19 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
         vec3 q[3];
         for (int i = 0; i < 3; ++i)
             q[i] = vertices[piece.v[i]].position;
+        Box const piece_box = BoxOf(q, 3);
+        if (!piece_box.Meets(m_subtree_box[piece.nodes.Last()]))
+        {
+            // Nothing below can cut it: this visit ends as at a leaf.
+            if (piece.nodes.Count() == 1)
+            {
+                output(piece.v);
+                pieces.Pop();
+            }
+            else
+                piece.nodes.Pop();
+            continue;
+        }
         piece.nodes.Last() = SkipBehind(piece.nodes.Last(), q, 3);
         int node = piece.nodes.Last();
         BspNode const &n = m_nodes[node]; // its triangles, when the piece meets its plane
@@ -718,6 +832,8 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
         {
             vec3 c0, c1;
             BspTriangle const &other = n.triangles[t];
+            if (!piece_box.Meets(m_own_box[node]))
+                break;
             Spend(COST_TRIANGLE_TEST);
             found =
                 TriangleTriangleHit(q[0], q[1], q[2], other.p[0], other.p[1], other.p[2], c0, c1) &&

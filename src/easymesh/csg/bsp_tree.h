@@ -103,6 +103,26 @@ public:
     {
         m_far_side = side;
     }
+    // Builds the tree only for the part of space inside the box lo..hi:
+    // six walls first, facing in, behind which nothing is inserted and
+    // every point takes the far side. Triangles are then inserted clipped
+    // to the box, so each cell within it is still bounded by the mesh's
+    // own faces and takes its class from them: the tree cuts and classifies
+    // whatever lies well inside the box exactly as the whole tree would,
+    // for a fraction of its nodes. Needs SetFarSide first, and a closed
+    // mesh. Bounds are those of the whole mesh, for the apart test.
+    void ConfineTo(vec3 lo, vec3 hi, vec3 mesh_lo, vec3 mesh_hi);
+    // The class of the whole box when no triangle reached inside it
+    // (HasFaces false): the box then lies on one side of the mesh.
+    void SetEmptyBoxSide(int side)
+    {
+        m_box_side = side;
+    }
+    // Whether a triangle reached the inside of the walls (when confined).
+    bool HasFaces() const
+    {
+        return m_nodes.Count() > m_walls;
+    }
     bool Exhausted() const
     {
         return m_work > m_limit;
@@ -147,12 +167,19 @@ private:
         std::vector<Block> blocks[LEVELS]; // level l: blocks of 4^(l+1) nodes
     };
 
-    // What every walk reads of a node, kept together.
+    // What every walk reads of a node, kept together. A wall's back is
+    // sealed: nothing grows there, and a point there is on the far side.
     struct Plane
     {
         vec3 origin, normal;
         int32_t child[2];
+        bool wall;
     };
+    // The side a walk ends on at an empty child slot.
+    int LeafSide(Plane const &plane, int side) const
+    {
+        return !plane.wall ? side : side == 0 ? m_far_side : m_box_side;
+    }
     static int Side(Plane const &plane, vec3 p);
 
     struct PointKey
@@ -173,6 +200,23 @@ private:
             return (size_t)(h ^ (h >> 32));
         }
     };
+
+    // Bounds, grown by what the intersection tests tolerate: of each
+    // node's triangles, and of all triangles of the subtree under it. A
+    // piece that stays clear of a subtree's bounds cannot be cut there, so
+    // its visit of the subtree is over at once.
+    struct Box
+    {
+        vec3 lo, hi;
+        bool Meets(Box const &b) const
+        {
+            return lo.x <= b.hi.x && b.lo.x <= hi.x && lo.y <= b.hi.y && b.lo.y <= hi.y &&
+                   lo.z <= b.hi.z && b.lo.z <= hi.z;
+        }
+    };
+    static Box BoxOf(vec3 const *p, int count);
+    void PrepareBoxes() const;
+    mutable std::vector<Box> m_own_box, m_subtree_box; // per node, once complete
 
     int NewNode(int parent, int side, int id, vec3 p0, vec3 p1, vec3 p2);
     int ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const;
@@ -208,6 +252,9 @@ private:
     mutable int64_t m_work = 0;
     int64_t m_limit = WorkLimit;
     int m_far_side = -1;
+    int m_box_side = 1;
+    int m_walls = 0;             // nodes 0..m_walls-1 are the walls of ConfineTo
+    bool m_bounds_given = false; // m_lo, m_hi set by ConfineTo
     Array<BspNode> m_nodes;
     std::vector<Plane> m_planes; // per node
     std::vector<Run> m_runs;

@@ -143,135 +143,161 @@ void ApplyCuts(EasyMesh &mesh, CsgOperation op, int b_start, std::vector<Cut> co
 
 struct Bounds
 {
-    vec3 lo, hi;
-    // Whether the boxes lie apart by more than the margin within which a
-    // cut is looked for (a thousandth of the size of either).
+    vec3 lo = vec3(INFINITY), hi = vec3(-INFINITY);
+
+    bool Empty() const { return lo.x > hi.x; }
+    void Add(vec3 p)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    }
+    void Add(Bounds const &b)
+    {
+        Add(b.lo);
+        Add(b.hi);
+    }
+    Bounds Grown(float by) const { return Bounds{ lo - vec3(by), hi + vec3(by) }; }
+    bool Overlaps(Bounds const &b) const
+    {
+        for (int k = 0; k < 3; ++k)
+            if (hi[k] < b.lo[k] || b.hi[k] < lo[k])
+                return false;
+        return true;
+    }
+    // The margin within which a cut is looked for: a thousandth of the
+    // size, as the trees' own apart test takes it.
+    float Margin() const
+    {
+        float m = 1e-3f;
+        for (int k = 0; k < 3; ++k)
+            m += 1e-3f * (hi[k] - lo[k]);
+        return m;
+    }
+    // Whether the boxes lie apart by more than that margin (of either).
     bool Apart(Bounds const &other) const
     {
-        auto margin = [](Bounds const &b)
-        {
-            float m = 1e-3f;
-            for (int k = 0; k < 3; ++k)
-                m += 1e-3f * (b.hi[k] - b.lo[k]);
-            return m;
-        };
-        float const m = std::max(margin(*this), margin(other));
-        for (int k = 0; k < 3; ++k)
-            if (hi[k] + m < other.lo[k] || other.hi[k] + m < lo[k])
-                return true;
-        return false;
+        return !Grown(std::max(Margin(), other.Margin())).Overlaps(other);
     }
 };
 
 Bounds TriangleBounds(EasyMesh const &mesh, int first, int end)
 {
-    Bounds b{ vec3(INFINITY), vec3(-INFINITY) };
+    Bounds b;
     for (int i = first; i < end; ++i)
-    {
-        vec3 p = mesh.Vertices()[mesh.Indices()[i]].position;
-        for (int k = 0; k < 3; ++k)
-        {
-            b.lo[k] = std::min(b.lo[k], p[k]);
-            b.hi[k] = std::max(b.hi[k], p[k]);
-        }
-    }
+        b.Add(mesh.Vertices()[mesh.Indices()[i]].position);
     return b;
 }
 
-} // namespace
-
-void EasyMesh::Csg(CsgOperation op)
+// Where the operands are in the index list (see Csg).
+struct Operands
 {
-    if (HasFailed())
-        return;
+    int a_start, b_start, end;
+    int a_vertices; // the first vertex made after A's bracket opened
 
-    int const cursors = m_cursors.Count();
-    int const b_start = Cursor().index_start;
-    int const a_start = cursors > 1 ? m_cursors[cursors - 2].index_start : 0;
-    int const end = IndexCount();
+    int First(bool b) const { return b ? b_start : a_start; }
+    int End(bool b) const { return b ? end : b_start; }
+};
 
-    // With no triangle on one side nothing can be cut or classified: every
-    // triangle would stay as it is. Building the other side's tree anyway
-    // cost seconds for self-crossing operands, and could fail the mesh.
-    if (b_start - a_start < 3 || end - b_start < 3)
-    {
-        Cursor() = MeshCursor{ VertexCount(), IndexCount() };
-        return;
-    }
+// The class a closed operand gives what lies far from it: outside, or
+// inside when it is turned inside out.
+int FarSide(EasyMesh const &mesh, Operands const &in, bool b)
+{
+    return EnclosedVolume(mesh, in.First(b), in.End(b)) < 0.0 ? 0 : 1;
+}
 
-    auto corner = [&](int o, int k) { return m_vert[m_indices[o + k]].position; };
+// Operands whose bounds lie apart cannot cut each other: each triangle is
+// one piece, of the far side of the other operand.
+std::vector<Cut> ClassifyApart(EasyMesh const &mesh, CsgOperation op, Operands const &in,
+                               int64_t &need_vertices)
+{
+    int const cls[2] = { FarSide(mesh, in, true), FarSide(mesh, in, false) };
     std::vector<Cut> cuts;
-    cuts.reserve((end - a_start) / 3);
-    int64_t need_vertices = 0, need_indices = 0;
-
-    // Operands whose bounds lie apart (by the margin within which a cut is
-    // looked for) cannot cut each other: each triangle is one piece,
-    // outside the other operand, or inside it when that one is turned
-    // inside out. No tree is needed for that.
-    Bounds const a_bounds = TriangleBounds(*this, a_start, b_start);
-    Bounds const b_bounds = TriangleBounds(*this, b_start, end);
-    if (a_bounds.Apart(b_bounds))
+    cuts.reserve((in.end - in.a_start) / 3);
+    for (int o = in.a_start; o + 2 < in.end; o += 3)
     {
-        int const cls[2] = { EnclosedVolume(*this, b_start, end) < 0.0 ? 0 : 1,
-                             EnclosedVolume(*this, a_start, b_start) < 0.0 ? 0 : 1 };
-        for (int o = a_start; o + 2 < end; o += 3)
-        {
-            bool operand_b = o >= b_start;
-            cuts.emplace_back();
-            Cut &cut = cuts.back();
-            cut.position = o;
-            cut.result = 0;
-            cut.pieces.Push(CutTriangle{ cls[operand_b], { 0, 1, 2 } });
-            need_vertices += op == CsgOperation::Xor && cls[operand_b] == 0 ? 3 : 0;
-        }
-        if (!MakeRoom(need_vertices, 0, "constructive solid geometry"))
-            return;
-        ApplyCuts(*this, op, b_start, cuts);
-        Cursor() = MeshCursor{ VertexCount(), IndexCount() };
-        return;
+        bool operand_b = o >= in.b_start;
+        cuts.emplace_back();
+        Cut &cut = cuts.back();
+        cut.position = o;
+        cut.result = 0;
+        cut.pieces.Push(CutTriangle{ cls[operand_b], { 0, 1, 2 } });
+        need_vertices += op == CsgOperation::Xor && cls[operand_b] == 0 ? 3 : 0;
     }
+    return cuts;
+}
 
-    // A result is bound to be closed only when both operands are; pieces
-    // of operands that are not (or that cross themselves) are left as cut.
-    int const a_vertices = cursors > 1 ? m_cursors[cursors - 2].vertex_start : 0;
-    Array<int> weld;
-    FindWeldLeaders(m_vert, a_vertices, CSG_EPSILON, weld);
-    bool const closed = IsClosedSurface(*this, a_start, b_start, a_vertices, weld) &&
-                        IsClosedSurface(*this, b_start, end, a_vertices, weld);
+// What the budget charges for a pass over one triangle outside the trees
+// (bounds, volumes, welding, the closedness test): a few steps each.
+constexpr int64_t COST_SCAN = 4;
 
-    // One budget for the whole operation (what the script has left of its
-    // own, within Compile): each stage gives the tree it works on what the
-    // stages before left.
-    int64_t limit = BspTree::WorkLimit;
-    if (m_csg_allowed >= 0)
-        limit = std::min(limit, m_csg_allowed - m_csg_spent);
-    BspTree tree[2];
+// The tree of operand `of` (A: false, B: true), for cutting the other
+// operand. For closed operands it covers only the box around the other
+// operand's triangles that come near it: the rest of it can neither cut
+// nor be met there, and a tree of all of it can take many times the nodes.
+void BuildTree(BspTree &tree, EasyMesh const &mesh, Operands const &in, bool of, bool closed,
+               int64_t &scans)
+{
+    auto corner = [&](int o, int k) { return mesh.Vertices()[mesh.Indices()[o + k]].position; };
+    auto bounds = [&](int o)
+    {
+        Bounds b;
+        for (int k = 0; k < 3; ++k)
+            b.Add(corner(o, k));
+        return b;
+    };
+    int const first = in.First(of), end = in.End(of);
     if (closed)
     {
-        tree[0].SetFarSide(EnclosedVolume(*this, a_start, b_start) < 0.0 ? 0 : 1);
-        tree[1].SetFarSide(EnclosedVolume(*this, b_start, end) < 0.0 ? 0 : 1);
+        Bounds const own = TriangleBounds(mesh, first, end);
+        float const margin = own.Margin();
+        Bounds const reach = own.Grown(margin);
+        Bounds box;
+        for (int o = in.First(!of); o + 2 < in.End(!of); o += 3)
+            if (bounds(o).Overlaps(reach))
+                box.Add(bounds(o));
+        scans += (in.end - in.a_start) / 3;
+        if (box.Empty())
+        {
+            // Nothing comes near: walls around a point well clear of the
+            // operand put every other triangle on the far side.
+            box.Add(own.hi + (own.hi - own.lo) + vec3(1.f));
+        }
+        box = box.Grown(2.f * margin);
+        tree.ConfineTo(box.lo, box.hi, own.lo, own.hi);
+        for (int o = first; o + 2 < end; o += 3)
+            if (bounds(o).Overlaps(box))
+                tree.AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
+        if (!tree.HasFaces())
+        {
+            // The box holds no face: it lies wholly on one side.
+            vec3 const centre = (box.lo + box.hi) * 0.5f;
+            double const w = WindingNumber(mesh, first, end, centre);
+            int const far = EnclosedVolume(mesh, first, end) < 0.0 ? 0 : 1;
+            tree.SetEmptyBoxSide(std::fabs(w) > 0.5 ? 1 - far : far);
+            scans += 4 * (end - first) / 3;
+        }
+        return;
     }
-    tree[0].LimitWork(limit);
-    for (int o = a_start; o + 2 < b_start; o += 3)
-        tree[0].AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
-    tree[1].LimitWork(limit - tree[0].Work());
-    for (int o = b_start; o + 2 < end; o += 3)
-        tree[1].AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
+    for (int o = first; o + 2 < end; o += 3)
+        tree.AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
+}
 
-    // Cut everything first: positions do not change below, and knowing the
-    // whole need lets the vertex limit refuse the operation before any of it
-    // is applied.
-    bool b_limited = false;
-    for (int o = a_start; o + 2 < end; o += 3)
+// Cuts every triangle of each operand along the other's tree, counting
+// what applying the cuts will add.
+std::vector<Cut> CutOperands(EasyMesh const &mesh, CsgOperation op, Operands const &in,
+                             BspTree const tree[2], int64_t &need_vertices, int64_t &need_indices)
+{
+    auto corner = [&](int o, int k) { return mesh.Vertices()[mesh.Indices()[o + k]].position; };
+    std::vector<Cut> cuts;
+    cuts.reserve((in.end - in.a_start) / 3);
+    for (int o = in.a_start; o + 2 < in.end; o += 3)
     {
         if (tree[0].Exhausted() || tree[1].Exhausted())
             break;
-        bool operand_b = o >= b_start;
-        if (operand_b && !b_limited)
-        {
-            tree[0].LimitWork(limit - tree[1].Work());
-            b_limited = true;
-        }
+        bool operand_b = o >= in.b_start;
         cuts.emplace_back();
         Cut &cut = cuts.back();
         cut.position = o;
@@ -286,34 +312,98 @@ void EasyMesh::Csg(CsgOperation op)
             for (CutTriangle const &t : cut.pieces)
                 need_vertices += t.cls == 0 ? 3 : 0;
     }
+    return cuts;
+}
+
+} // namespace
+
+void EasyMesh::Csg(CsgOperation op)
+{
+    if (HasFailed())
+        return;
+
+    int const cursors = m_cursors.Count();
+    Operands const in = { cursors > 1 ? m_cursors[cursors - 2].index_start : 0,
+                          Cursor().index_start, IndexCount(),
+                          cursors > 1 ? m_cursors[cursors - 2].vertex_start : 0 };
+    // Commands after the boolean in its bracket see only what they make.
+    auto finish = [&]() { Cursor() = MeshCursor{ VertexCount(), IndexCount() }; };
+
+    // With no triangle on one side nothing can be cut or classified: every
+    // triangle would stay as it is. Building the other side's tree anyway
+    // cost seconds for self-crossing operands, and could fail the mesh.
+    if (in.b_start - in.a_start < 3 || in.end - in.b_start < 3)
+        return finish();
+
+    int64_t need_vertices = 0, need_indices = 0;
+    if (TriangleBounds(*this, in.a_start, in.b_start)
+            .Apart(TriangleBounds(*this, in.b_start, in.end)))
+    {
+        std::vector<Cut> const cuts = ClassifyApart(*this, op, in, need_vertices);
+        if (!MakeRoom(need_vertices, 0, "constructive solid geometry"))
+            return;
+        ApplyCuts(*this, op, in.b_start, cuts);
+        return finish();
+    }
+
+    // A result is bound to be closed only when both operands are; pieces
+    // of operands that are not (or that cross themselves) are left as cut.
+    Array<int> weld;
+    FindWeldLeaders(m_vert, in.a_vertices, CSG_EPSILON, weld);
+    bool const closed = IsClosedSurface(*this, in.a_start, in.b_start, in.a_vertices, weld) &&
+                        IsClosedSurface(*this, in.b_start, in.end, in.a_vertices, weld);
+    int64_t scans = 3 * (in.end - in.a_start) / 3 + (VertexCount() - in.a_vertices);
+
+    // One budget for the whole operation (what the script has left of its
+    // own, within Compile): each stage works with what the stages before
+    // left of it.
+    int64_t limit = BspTree::WorkLimit;
+    if (m_csg_allowed >= 0)
+        limit = std::min(limit, m_csg_allowed - m_csg_spent);
+    BspTree tree[2];
+    for (int t = 0; t < 2; ++t)
+    {
+        if (closed)
+            tree[t].SetFarSide(FarSide(*this, in, t == 1));
+        tree[t].LimitWork(limit - COST_SCAN * scans - tree[0].Work() - tree[1].Work());
+        BuildTree(tree[t], *this, in, t == 1, closed, scans);
+    }
+    // The two trees cut in turn: each may spend what the other has not.
+    tree[1].LimitWork(limit - COST_SCAN * scans - tree[0].Work());
+    tree[0].LimitWork(limit - COST_SCAN * scans - tree[1].Work());
+
+    // Cut everything first: positions do not change below, and knowing the
+    // whole need lets the vertex limit refuse the operation before any of it
+    // is applied.
+    std::vector<Cut> const cuts = CutOperands(*this, op, in, tree, need_vertices, need_indices);
+    int64_t const spent = tree[0].Work() + tree[1].Work() + COST_SCAN * scans;
     // Within a script the count is of all its booleans so far.
-    m_csg_spent += tree[0].Work() + tree[1].Work();
-    int64_t const work = m_csg_allowed >= 0 ? m_csg_spent : tree[0].Work() + tree[1].Work();
-    if (tree[0].Exhausted() || tree[1].Exhausted())
+    m_csg_spent += spent;
+    if (tree[0].Exhausted() || tree[1].Exhausted() || spent > limit)
     {
         Log::Error("EasyMesh: constructive solid geometry gave up after %" PRId64 " steps: the "
                    "operands cut each other into too many pieces\n",
-                   work);
+                   m_csg_allowed >= 0 ? m_csg_spent : spent);
         m_failure = MeshFailure::BooleanGaveUp;
         return;
     }
     if (!MakeRoom(need_vertices, need_indices, "constructive solid geometry"))
         return;
 
-    ApplyCuts(*this, op, b_start, cuts);
+    ApplyCuts(*this, op, in.b_start, cuts);
 
     // Each operand is cut on its own: the stitch makes the two sides meet.
     // Only subtracting with loss leaves the result open on purpose.
     // Its steps, hash look-ups mostly, count several of the budget's.
     if (closed)
     {
-        int64_t const cost = 4, left = limit - tree[0].Work() - tree[1].Work();
+        int64_t const cost = 4;
         int64_t work = 0;
-        StitchSurface(*this, a_start, a_vertices, CSG_EPSILON, op != CsgOperation::SubstractLoss,
-                      left / cost, work);
+        StitchSurface(*this, in.a_start, in.a_vertices, CSG_EPSILON,
+                      op != CsgOperation::SubstractLoss, (limit - spent) / cost, work);
         m_csg_spent += work * cost;
     }
-    Cursor() = MeshCursor{ VertexCount(), IndexCount() };
+    finish();
 }
 
 } // namespace ruk
