@@ -762,7 +762,7 @@ TEST(BspTreeDeath, CutAgainstNeedsEmptyLists)
     Array<CutTriangle> triangles;
     vertices.Push(CutVertex{ vec3(0) });
     EXPECT_DEATH(tree.CutAgainst(vec3(0), vec3(1, 0, 0), vec3(0, 1, 0), vertices, triangles),
-                 ruk_test::AssertLine("easymesh/csg/bsp_tree.cpp",
+                 ruk_test::AssertLine("easymesh/csg/bsp_cut.cpp",
                                       "vertices.Count() == 0 && triangles.Count() == 0"));
 }
 

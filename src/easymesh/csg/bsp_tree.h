@@ -142,7 +142,46 @@ public:
     }
 
 private:
+    // What the budget charges, in steps of about one bound test of a point
+    // (Behind). Measured on fuzzed and ordinary operands alike; a node that
+    // starts a run of its own is dear mostly for the memory it takes.
+    static constexpr int64_t COST_INSERT_STEP = 3;    // a fragment being added meets a node
+    static constexpr int64_t COST_CUT_STEP = 8;       // a piece being cut meets a node
+    static constexpr int64_t COST_TRIANGLE_TEST = 32; // against one of a node's triangles
+    static constexpr int64_t COST_NEW_NODE = 30;
+    static constexpr int64_t COST_NEW_RUN = 150; // on top of the node's
+    static constexpr int64_t COST_WALK = 1;      // a node visited classifying a point
+
+    // Inserting (AddTriangle): a fragment of the triangle on its way down,
+    // and an empty child slot one reached.
+    struct Fragment
+    {
+        int node;
+        vec3 q[3];
+    };
+    struct Slot
+    {
+        int side, node;
+    };
+    void GrowBounds(vec3 p0, vec3 p1, vec3 p2);
+    // False once the budget is spent.
+    bool FindSlots(BspTriangle const &t, Array<Slot> &slots);
+    void StoreInPlane(int node, BspTriangle const &t);
+    void NoteSlot(int node, int side, Array<Slot> &slots) const;
+    void Send(int node, int side, vec3 a, vec3 b, vec3 c, Array<Fragment> &stack,
+              Array<Slot> &slots) const;
+    void SplitFragment(Fragment const &f, int const side[3], Array<Fragment> &stack,
+                       Array<Slot> &slots) const;
+
+    // Cutting (CutAgainst, bsp_cut.cpp).
     struct Piece;
+    struct Cutting;
+    bool FarFromMesh(vec3 p0, vec3 p1, vec3 p2) const;
+    // Takes the piece on top of the stack one node further.
+    void StepPiece(Cutting &cut) const;
+    bool FindChord(int node, vec3 const q[3], vec3 cross_at[2], int edge[2]) const;
+    void SplitPiece(Cutting &cut, int node, int const side[3], vec3 const cross_at[2],
+                    int const edge[2]) const;
 
     // Closed meshes make long runs of back children (a convex part is one
     // run), which every point inside walks in full. Runs are cut into
