@@ -536,6 +536,87 @@ TEST(Csg, ArbitraryPlacementsEnd)
 
 // Passing whole blocks of a run must change nothing: the same tree, the
 // same pieces, the same classes as walking node by node.
+// A tree walled into a box classifies every point well inside the box as
+// the tree of the whole closed mesh does, and every point outside as the
+// far side, with a fraction of the nodes; a box no face reaches takes the
+// class it is given.
+TEST(BspTree, AConfinedTreeClassifiesAsTheWholeOne)
+{
+    struct Case
+    {
+        char const *mesh;
+        vec3 lo, hi;
+    } const cases[] = {
+        { "ato 48 2 5", vec3(1.f, -1.f, -1.f), vec3(3.f, 1.f, 1.f) },
+        { "ato 48 2 5", vec3(-.5f, -.6f, .5f), vec3(.5f, .6f, 1.6f) },
+        { "asph8 2", vec3(-.3f, -.2f, .5f), vec3(.4f, .6f, 1.3f) },
+        { "acg 12 10 5 5 20 20 5 5 0.1 0 s .4 .2 .4", vec3(-2.f, -2.f, -2.f), vec3(0.f, 0.f, 0.f) },
+    };
+    for (Case const &c : cases)
+    {
+        SCOPED_TRACE(c.mesh);
+        EasyMesh m;
+        ASSERT_TRUE(m.Compile(c.mesh));
+        auto corner = [&](int o, int k) { return m.Vertices()[m.Indices()[o + k]].position; };
+        vec3 lo = corner(0, 0), hi = lo;
+        for (int o = 0; o < m.IndexCount(); ++o)
+            for (int k = 0; k < 3; ++k)
+            {
+                lo[k] = std::min(lo[k], m.Vertices()[m.Indices()[o]].position[k]);
+                hi[k] = std::max(hi[k], m.Vertices()[m.Indices()[o]].position[k]);
+            }
+        BspTree whole, confined;
+        confined.SetFarSide(1);
+        confined.ConfineTo(c.lo, c.hi, lo, hi);
+        for (int o = 0; o < m.IndexCount(); o += 3)
+        {
+            whole.AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
+            bool near = true;
+            for (int k = 0; k < 3; ++k)
+                near = near &&
+                       std::max({ corner(o, 0)[k], corner(o, 1)[k], corner(o, 2)[k] }) >= c.lo[k] &&
+                       std::min({ corner(o, 0)[k], corner(o, 1)[k], corner(o, 2)[k] }) <= c.hi[k];
+            if (near)
+                confined.AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
+        }
+        EXPECT_TRUE(confined.HasFaces());
+        EXPECT_LT(confined.NodeCount(), whole.NodeCount());
+        int compared = 0;
+        for (int i = 0; i < 2000; ++i)
+        {
+            vec3 t((ruk::rand() % 1000) / 1000.f, (ruk::rand() % 1000) / 1000.f,
+                   (ruk::rand() % 1000) / 1000.f);
+            vec3 p = c.lo + (c.hi - c.lo) * (t * 0.98f + vec3(0.01f));
+            // A point can lie on a plane of one tree's walk and not of the
+            // other's (-1, no side): only sides are compared.
+            int const expected = whole.WalkPoint(p), got = confined.WalkPoint(p);
+            if (expected < 0 || got < 0)
+                continue;
+            EXPECT_EQ(got, expected) << Describe(p);
+            ++compared;
+        }
+        EXPECT_GT(compared, 1000);
+        EXPECT_EQ(confined.WalkPoint(hi + vec3(1.f)), 1);
+    }
+
+    // No face inside: the box is wholly on one side.
+    EasyMesh ball;
+    ASSERT_TRUE(ball.Compile("asph8 2"));
+    BspTree empty;
+    empty.SetFarSide(1);
+    empty.ConfineTo(vec3(-.1f), vec3(.1f), vec3(-1.f), vec3(1.f));
+    for (int o = 0; o < ball.IndexCount(); o += 3)
+    {
+        vec3 p = ball.Vertices()[ball.Indices()[o]].position;
+        if (std::fabs(p.x) < .1f && std::fabs(p.y) < .1f && std::fabs(p.z) < .1f)
+            empty.AddTriangle(o, p, p, p);
+    }
+    EXPECT_FALSE(empty.HasFaces());
+    empty.SetEmptyBoxSide(0);
+    EXPECT_EQ(empty.WalkPoint(vec3(0.f)), 0);
+    EXPECT_EQ(empty.WalkPoint(vec3(.5f)), 1);
+}
+
 TEST(BspTree, BlockSkipsGiveTheSameResults)
 {
     char const *const pairs[][2] = {
@@ -892,6 +973,49 @@ TEST(Csg, ClosedOperandsGiveClosedResults)
         EXPECT_NEAR(v[1], a - v[2], e);     // subtraction
         EXPECT_NEAR(v[3], v[0] - v[2], e);  // xor
     }
+}
+
+// Large closed operands that meet over a small region cost what that
+// region does: a torus of 23,000 triangles with a box resting in its hole
+// (touching its inner ring) or through its tube ends with closed results
+// whose volumes agree, where a tree of the whole torus ran out of budget;
+// and so do four boxes cut out of it in turn, each boolean on the result
+// of the one before.
+TEST(Csg, LargeOperandsMeetingLittleEndWithClosedResults)
+{
+    struct Case
+    {
+        char const *a, *b;
+    } const cases[] = {
+        { "ato 108 2 5", "ab 2 1 1" },
+        { "ato 108 2 5", "ab 1 6 1 tx 1.75" },
+    };
+    for (Case const &c : cases)
+    {
+        double const a = Volume(c.a), b = Volume(c.b);
+        double v[3];
+        char const *const ops[] = { "csgu", "csgs", "csga" };
+        for (int op = 0; op < 3; ++op)
+        {
+            std::string const script = Script(c.a, c.b, ops[op]);
+            SCOPED_TRACE(script);
+            EasyMesh mesh;
+            ruk_test::CaptureLog();
+            ASSERT_TRUE(mesh.Compile(script.c_str())) << ruk_test::GetCapturedLog();
+            EXPECT_TRUE(ClosedSolid(mesh));
+            v[op] = EnclosedVolume(mesh);
+        }
+        SCOPED_TRACE(c.b);
+        double const e = 2e-3 * (a + b);
+        EXPECT_NEAR(v[0], a + b - v[2], e);
+        EXPECT_NEAR(v[1], a - v[2], e);
+    }
+
+    EasyMesh four;
+    ASSERT_TRUE(four.Compile("[ato 108 2 5 [ab 1 6 1 tx 1.75 csgs][ab 1 6 1 tx -1.75 csgs]"
+                             "[ab 1 6 1 tz 1.75 csgs][ab 1 6 1 tz -1.75 csgs]]"));
+    EXPECT_TRUE(ClosedSolid(four));
+    EXPECT_LT(EnclosedVolume(four), Volume("ato 108 2 5"));
 }
 
 // A cut vertex takes the colour blended along the edge it cuts: a cylinder
