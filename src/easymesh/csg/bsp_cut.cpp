@@ -26,10 +26,7 @@ struct BspTree::Cutting
     Array<CutTriangle> &triangles;
     Array<Piece> pieces;
 
-    void Output(int32_t const v[3])
-    {
-        triangles.Push(CutTriangle{ 1, { v[0], v[1], v[2] } });
-    }
+    void Output(int32_t const v[3]) { triangles.Push(CutTriangle{ 1, { v[0], v[1], v[2] } }); }
     // The current piece is done with its current node: it goes on with the
     // node below on its stack, or comes out when there is none.
     void EndVisit()

@@ -400,7 +400,8 @@ void EasyMesh::Csg(CsgOperation op)
         int64_t const cost = 4;
         int64_t work = 0;
         StitchSurface(*this, in.a_start, in.a_vertices, CSG_EPSILON,
-                      op != CsgOperation::SubstractLoss, (limit - spent) / cost, work);
+                      op != CsgOperation::SubstractLoss, (limit - spent) / cost, work,
+                      op != CsgOperation::Xor);
         m_csg_spent += work * cost;
     }
     finish();

@@ -417,7 +417,7 @@ bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int f
 }
 
 bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tolerance,
-                   bool close_loops, int64_t budget, int64_t &work)
+                   bool close_loops, int64_t budget, int64_t &work, bool drop_fins)
 {
     Array<MeshVertex> &vert = mesh.Vertices();
     Array<uint16_t> &indices = mesh.Indices();
@@ -735,6 +735,47 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     }
     // Merging can leave a cap where a needle was.
     FlipCaps(tris, place, tolerance);
+    // It can also bring two places onto one position: a triangle and its
+    // reverse over them then make a fin of no volume.
+    if (drop_fins)
+    {
+        std::unordered_multimap<uint64_t, int> by_position;
+        auto bits = [](float f)
+        {
+            uint32_t b;
+            std::memcpy(&b, &f, sizeof b);
+            return (uint64_t)b;
+        };
+        std::vector<Corners> marked = tris;
+        for (size_t i = 0; i < marked.size(); ++i)
+        {
+            Corners &c = marked[i];
+            c.v[0] = (int)i; // to find the original again
+            for (int k = 0; k < 3; ++k)
+            {
+                vec3 const p = vert[c.at[k]].position;
+                uint64_t const key = bits(p.x) * 0x9E3779B97F4A7C15ull ^
+                                     bits(p.y) * 0xC2B2AE3D27D4EB4Full ^
+                                     bits(p.z) * 0x165667B19E3779F9ull;
+                int same = -1;
+                for (auto r = by_position.find(key); r != by_position.end() && r->first == key; ++r)
+                    if (vert[r->second].position == p)
+                        same = r->second;
+                if (same < 0)
+                    by_position.emplace(key, same = c.at[k]);
+                c.at[k] = same;
+            }
+        }
+        work += (int64_t)marked.size() * 3;
+        if (DropOpposedTwins(marked))
+        {
+            std::vector<Corners> kept;
+            kept.reserve(marked.size());
+            for (Corners const &c : marked)
+                kept.push_back(tris[c.v[0]]);
+            tris.swap(kept);
+        }
+    }
     for (int v = first_vertex; v < vert.Count(); ++v)
         place[v] = vert[final_place(leader[v])].position;
     for (size_t i = 0; i < added.size(); ++i)

@@ -35,11 +35,15 @@ namespace ruk
 // closed, each loop of edges still open at the end (a sliver lost to
 // rounding) is covered by triangles of its own.
 //
+// With drop_fins, a triangle and its reverse over the same places, met
+// nowhere else, are a fin of no volume and go; results that are two solids
+// meeting face to face (an exclusive or) keep them.
+//
 // `work` is increased by the steps taken (each about a hash look-up); once
 // it passes `budget` no further round is started and the result is left
 // as far as it got.
 bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tolerance,
-                   bool close_loops, int64_t budget, int64_t &work);
+                   bool close_loops, int64_t budget, int64_t &work, bool drop_fins = false);
 
 // Whether the triangles from first_index up to end_index enclose a volume:
 // once the vertices from first_vertex on are taken as their leaders in
