@@ -509,6 +509,23 @@ TEST(Csg, PassingTheVertexLimitChangesNothing)
     EXPECT_EQ(IndexList(mesh), indices);
 }
 
+// Closed operands whose pieces cannot fit in one mesh meet the vertex
+// limit, not the budget: the cutting stops as soon as the pieces it made
+// pass the room left, and the mesh stays as it was.
+TEST(Csg, PiecesThatCannotFitMeetTheVertexLimitFirst)
+{
+    EasyMesh operands, mesh;
+    ASSERT_TRUE(operands.Compile("[asph16 2 [asph16 2 ry 3]]"));
+    ruk_test::CaptureLog();
+    EXPECT_FALSE(mesh.Compile("[asph16 2 [asph16 2 ry 3 csgu]]"));
+    std::string const log = ruk_test::GetCapturedLog();
+    EXPECT_NE(log.find("constructive solid geometry needs"), std::string::npos) << log;
+    EXPECT_EQ(log.find("gave up"), std::string::npos) << log;
+    EXPECT_EQ(mesh.Failure(), MeshFailure::Limit);
+    EXPECT_EQ(mesh.VertexCount(), operands.VertexCount());
+    EXPECT_EQ(IndexList(mesh), IndexList(operands));
+}
+
 // Arbitrary placements, coplanar faces and shared corners included: every
 // operation ends, and leaves a valid mesh inside the vertex limit.
 TEST(Csg, ArbitraryPlacementsEnd)

@@ -286,18 +286,24 @@ void BuildTree(BspTree &tree, EasyMesh const &mesh, Operands const &in, bool of,
 }
 
 // Cuts every triangle of each operand along the other's tree, counting
-// what applying the cuts will add.
+// what applying the cuts will add. The trees share `budget`, each spending
+// what the other has left of it; the cutting stops once the vertices it
+// needs pass `room`, as the vertex limit refuses the operation anyway.
 std::vector<Cut> CutOperands(EasyMesh const &mesh, CsgOperation op, Operands const &in,
-                             BspTree const tree[2], int64_t &need_vertices, int64_t &need_indices)
+                             BspTree tree[2], int64_t budget, int64_t room, int64_t &need_vertices,
+                             int64_t &need_indices)
 {
     auto corner = [&](int o, int k) { return mesh.Vertices()[mesh.Indices()[o + k]].position; };
     std::vector<Cut> cuts;
     cuts.reserve((in.end - in.a_start) / 3);
+    tree[1].LimitWork(budget - tree[0].Work());
     for (int o = in.a_start; o + 2 < in.end; o += 3)
     {
-        if (tree[0].Exhausted() || tree[1].Exhausted())
+        if (tree[0].Exhausted() || tree[1].Exhausted() || need_vertices > room)
             break;
         bool operand_b = o >= in.b_start;
+        if (o == in.b_start)
+            tree[0].LimitWork(budget - tree[1].Work());
         cuts.emplace_back();
         Cut &cut = cuts.back();
         cut.position = o;
@@ -368,41 +374,63 @@ void EasyMesh::Csg(CsgOperation op)
         tree[t].LimitWork(limit - COST_SCAN * scans - tree[0].Work() - tree[1].Work());
         BuildTree(tree[t], *this, in, t == 1, closed, scans);
     }
-    // The two trees cut in turn: each may spend what the other has not.
-    tree[1].LimitWork(limit - COST_SCAN * scans - tree[0].Work());
-    tree[0].LimitWork(limit - COST_SCAN * scans - tree[1].Work());
-
     // Cut everything first: positions do not change below, and knowing the
     // whole need lets the vertex limit refuse the operation before any of it
     // is applied.
-    std::vector<Cut> const cuts = CutOperands(*this, op, in, tree, need_vertices, need_indices);
+    std::vector<Cut> const cuts =
+        CutOperands(*this, op, in, tree, limit - COST_SCAN * scans,
+                    (int64_t)MaxVertices - VertexCount(), need_vertices, need_indices);
     int64_t const spent = tree[0].Work() + tree[1].Work() + COST_SCAN * scans;
     // Within a script the count is of all its booleans so far.
     m_csg_spent += spent;
-    if (tree[0].Exhausted() || tree[1].Exhausted() || spent > limit)
+    // Pieces that cannot fit are refused as such, however far the cutting
+    // got.
+    if (need_vertices > (int64_t)MaxVertices - VertexCount())
+    {
+        MakeRoom(need_vertices, need_indices, "constructive solid geometry");
+        return;
+    }
+    auto give_up = [&](int64_t steps)
     {
         Log::Error("EasyMesh: constructive solid geometry gave up after %" PRId64 " steps: the "
                    "operands cut each other into too many pieces\n",
-                   m_csg_allowed >= 0 ? m_csg_spent : spent);
+                   steps);
         m_failure = MeshFailure::BooleanGaveUp;
-        return;
-    }
+    };
+    if (tree[0].Exhausted() || tree[1].Exhausted() || spent > limit)
+        return give_up(m_csg_allowed >= 0 ? m_csg_spent : spent);
     if (!MakeRoom(need_vertices, need_indices, "constructive solid geometry"))
         return;
 
+    // What the operands were, should the stitch run out of budget below.
+    std::vector<MeshVertex> const vertices_before(m_vert.begin() + in.a_vertices, m_vert.end());
+    std::vector<uint16_t> const indices_before(m_indices.begin() + in.a_start, m_indices.end());
     ApplyCuts(*this, op, in.b_start, cuts);
 
     // Each operand is cut on its own: the stitch makes the two sides meet.
-    // Only subtracting with loss leaves the result open on purpose.
-    // Its steps, hash look-ups mostly, count several of the budget's.
+    // Only subtracting with loss leaves the result open on purpose. Its
+    // steps, hash look-ups over the whole result mostly, count many of the
+    // budget's. A stitch cut short would leave the result open: that is
+    // giving up too.
     if (closed)
     {
-        int64_t const cost = 4;
+        int64_t const cost = 8, budget = (limit - spent) / cost;
         int64_t work = 0;
-        StitchSurface(*this, in.a_start, in.a_vertices, CSG_EPSILON,
-                      op != CsgOperation::SubstractLoss, (limit - spent) / cost, work,
-                      op != CsgOperation::Xor);
+        bool const fits =
+            StitchSurface(*this, in.a_start, in.a_vertices, CSG_EPSILON,
+                          op != CsgOperation::SubstractLoss, budget, work, op != CsgOperation::Xor);
         m_csg_spent += work * cost;
+        if (fits && work > budget)
+        {
+            m_vert.Remove(in.a_vertices, m_vert.Count() - in.a_vertices);
+            for (MeshVertex const &v : vertices_before)
+                m_vert.Push(v);
+            m_indices.Remove(in.a_start, m_indices.Count() - in.a_start);
+            for (uint16_t i : indices_before)
+                m_indices.Push(i);
+            give_up(m_csg_allowed >= 0 ? m_csg_spent : spent + work * cost);
+            return;
+        }
     }
     finish();
 }
