@@ -20,6 +20,7 @@ struct Corners
 {
     int v[3];
     int at[3];
+    int order = 0; // of the triangle it came from, to keep the list's order
 };
 
 uint64_t DirectedKey(int a, int b)
@@ -475,16 +476,62 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         for (int k = 0; k < 3; ++k)
             records.emplace(c.at[k], c.v[k]);
 
-    bool open_left = false;
-    for (int round = 0; round < 16 && work <= budget; ++round)
+    // Only triangles at the ends of edges still open take part in the
+    // rounds below: splits happen on open edges alone, and an edge shared
+    // with a triangle left aside is met already, so it never opens. Those
+    // edges count as met all along; the triangles left aside come back,
+    // in their places, for what follows the rounds.
+    std::vector<Corners> aside;
+    std::vector<uint64_t> met;
+    for (size_t i = 0; i < tris.size(); ++i)
+        tris[i].order = (int)i;
     {
         work += (int64_t)tris.size() * 3;
-        // Edges not met by as many triangles running the other way.
         std::unordered_map<uint64_t, int> runs;
         runs.reserve(tris.size() * 3);
         for (Corners const &c : tris)
             for (int k = 0; k < 3; ++k)
                 ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
+        std::vector<char> hot(vert.Count(), 0);
+        for (auto const &r : runs)
+        {
+            int a = (int)(r.first >> 32), b = (int)(uint32_t)r.first;
+            auto back = runs.find(DirectedKey(b, a));
+            if (r.second > (back == runs.end() ? 0 : back->second))
+                hot[a] = hot[b] = 1;
+        }
+        std::vector<Corners> taking;
+        std::vector<char> taken(vert.Count(), 0);
+        for (Corners const &c : tris)
+        {
+            bool const take = hot[c.at[0]] || hot[c.at[1]] || hot[c.at[2]];
+            (take ? taking : aside).push_back(c);
+            if (take)
+                for (int k = 0; k < 3; ++k)
+                    taken[c.at[k]] = 1;
+        }
+        for (Corners const &c : aside)
+            for (int k = 0; k < 3; ++k)
+            {
+                int const a = c.at[k], b = c.at[(k + 1) % 3];
+                if (taken[a] && taken[b])
+                    met.push_back(DirectedKey(a, b));
+            }
+        tris.swap(taking);
+    }
+
+    bool open_left = false;
+    for (int round = 0; round < 16 && work <= budget; ++round)
+    {
+        work += (int64_t)(tris.size() + met.size()) * 3;
+        // Edges not met by as many triangles running the other way.
+        std::unordered_map<uint64_t, int> runs;
+        runs.reserve((tris.size() + met.size()) * 3);
+        for (Corners const &c : tris)
+            for (int k = 0; k < 3; ++k)
+                ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
+        for (uint64_t key : met)
+            ++runs[key];
         std::vector<std::pair<int, int>> open;
         for (auto const &r : runs)
         {
@@ -669,6 +716,12 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         if (!split)
             break;
         tris.swap(next);
+    }
+    if (!aside.empty())
+    {
+        tris.insert(tris.end(), aside.begin(), aside.end());
+        std::stable_sort(tris.begin(), tris.end(),
+                         [](Corners const &x, Corners const &y) { return x.order < y.order; });
     }
     // A stray piece over a face already covered is a loop of its own: the
     // cover meets it back to back and both go.
