@@ -89,15 +89,24 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
             continue;
         }
         double const base[3] = { Floor(p.x, cell), Floor(p.y, cell), Floor(p.z, cell) };
+        // Only the neighbours that positions within tolerance can lie in
+        // (with room for the rounding of the float differences): on most
+        // axes that is the cell itself.
+        double const reach = (double)tolerance * (1.0 + 1e-4);
         double around[3][3];
         int sizes[3];
         for (int a = 0; a < 3; ++a)
         {
+            double const x = (double)p[a];
+            double const low = std::floor((x - reach) / cell) + 0.0;
+            double const high = std::floor((x + reach) / cell) + 0.0;
             // Far from 0, a neighbour may round to the cell itself.
             sizes[a] = 0;
             for (double d : { -1.0, 0.0, 1.0 })
             {
                 double v = base[a] + d + 0.0;
+                if (v < low || v > high)
+                    continue;
                 if (sizes[a] == 0 || around[a][sizes[a] - 1] != v)
                     around[a][sizes[a]++] = v;
             }
