@@ -579,6 +579,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         std::vector<Cell> cells;
         for (auto const &e : open)
         {
+            if (work > budget)
+                break; // the caller gives the result up
             vec3 const pa = place[e.first], pb = place[e.second];
             if (!Finite(pa) || !Finite(pb))
                 continue;
@@ -630,6 +632,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         }
         // Each triangle with such an edge becomes a fan from the corner
         // opposite it, in the triangle's own plane and winding.
+        if (work > budget)
+            break;
         std::vector<Corners> next;
         next.reserve(tris.size() + on_edge.size() * 2);
         std::vector<Corners> pending;
