@@ -78,13 +78,13 @@ public:
 
     // Overlapping or self-crossing operands can break pieces apart without
     // end, so building, cutting and classifying share a budget. It counts
-    // steps of roughly equal time (about 16 ns each on a current desktop
+    // steps of roughly equal time (6 to 16 ns each on a current desktop
     // core): a bound test of one point against a block, a node visited by
-    // a walk; the dearer operations count as several (see the costs in
-    // bsp_tree.cpp). Once it is spent, AddTriangle and CutAgainst return
-    // at once and the results of the tree must not be used. The limit is
-    // WorkLimit unless LimitWork sets another (the booleans share one
-    // between their two trees).
+    // a walk; the dearer operations count as several (the COST_ constants
+    // below). Once it is spent, AddTriangle and CutAgainst return at once
+    // and the results of the tree must not be used. The limit is WorkLimit
+    // unless LimitWork sets another (a boolean shares what is left of its
+    // budget between its two trees and the stitch).
 #ifdef RUK_FUZZ_SMALL_MESHES
     static constexpr int64_t WorkLimit = 24000000 / 16; // as the vertex limit
 #else
