@@ -264,6 +264,9 @@ void BuildTree(BspTree &tree, EasyMesh const &mesh, Operands const &in, bool of,
             // Nothing comes near: walls around a point well clear of the
             // operand put every other triangle on the far side.
             box.Add(own.hi + (own.hi - own.lo) + vec3(1.f));
+            box = box.Grown(2.f * margin);
+            tree.ConfineTo(box.lo, box.hi, own.lo, own.hi);
+            return;
         }
         box = box.Grown(2.f * margin);
         tree.ConfineTo(box.lo, box.hi, own.lo, own.hi);
