@@ -229,10 +229,30 @@ TEST(Capture, FramesRenderedAloneMatchAFullRun)
     EXPECT_EQ(DifferingPixels(every_frame, alone[0]), 0);
 }
 
+TEST(Capture, StatsFromATimeCountOnlyTheFramesAfterIt)
+{
+    // The show runs from 0, but only the second from 11 s is rendered and
+    // counted: the frames after the one at 11 s, all in the bounce.
+    CaptureRun run({}, { "--stats", "--from", "11", "--until", "12" });
+    std::string const &output = run.result.output;
+    EXPECT_EQ(output.find("intro"), std::string::npos) << output;
+    int frames = 0;
+    size_t const at = output.find("bounce");
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(sscanf(output.c_str() + at, "bounce %d", &frames), 1);
+    EXPECT_EQ(frames, 30);
+
+    // A start after the end is a usage error.
+    ruk_test::ProcessResult const wrong =
+        ruk_test::RunProcess({ RUK_CAPTURE_BINARY, "--stats", "--from", "12", "--until", "11" });
+    EXPECT_EQ(wrong.exit_status, 2) << wrong.output;
+}
+
 // Every way the show is made faster must leave every byte as it is, of the
 // window and of the off-screen image the text art samples: culling the
 // meshes out of view, the glyph pass's per-cell step, the lit programs'
-// early end of their light loop, drawing what is opaque without blending.
+// early end of their light loop, drawing what is opaque without blending,
+// handing the background to the renderer before the meshes.
 // The capture tool draws each frame again with each of them off, alone and
 // all together, and compares the bytes itself.
 TEST(Capture, ReorganisationsChangeNoPixel)
@@ -247,8 +267,9 @@ TEST(Capture, ReorganisationsChangeNoPixel)
     std::string const &output = run.result.output;
     EXPECT_EQ(output.find("differs"), std::string::npos) << output;
 
-    char const *const variants[] = { "without culling", "without the cell pass", "with every light",
-                                     "blending everything", "with none of them" };
+    char const *const variants[] = { "without culling",         "without the cell pass",
+                                     "with every light",        "blending everything",
+                                     "without the early flush", "with none of them" };
     std::map<std::string, std::pair<long long, long long>> draws; // submitted, culled
     int same = 0;
     for (size_t at = output.find("frame "); at != std::string::npos;

@@ -57,6 +57,11 @@ public:
     // would give the same bytes at a cost; off: blending as the render
     // state has it (for comparing captures).
     static void SetUnblendedOpaque(bool on) { s_unblended_opaque = on; }
+    // On (the default): the background is handed to the renderer as soon
+    // as it is drawn, so that a renderer with threads of its own (Mesa's
+    // llvmpipe) shades it while this thread prepares the meshes; off: the
+    // whole off-screen image goes at once. The pictures are the same.
+    static void SetEarlyFlush(bool on) { s_early_flush = on; }
     // Draws the frame of the last draw tick again, with the same noise (for
     // comparing the switches above on one frame); main thread, after that
     // draw tick and before the next game tick. Nothing before the first.
@@ -96,6 +101,7 @@ private:
     ruk::ShaderUniform m_pixels_cells, m_pixels_atlas, m_pixels_resolution;
     static bool s_glyph_cell_pass;
     static bool s_unblended_opaque;
+    static bool s_early_flush;
     bool m_meshes_opaque = false; // every mesh vertex has alpha 1
     ruk::vec3 m_frame_noise;      // the glyph pass noise of the frame drawn last
 

@@ -36,6 +36,7 @@ FramebufferFormat const glyph_cells_format(FramebufferFormat::RGBA + Framebuffer
 
 bool Orvanis::s_glyph_cell_pass = true;
 bool Orvanis::s_unblended_opaque = true;
+bool Orvanis::s_early_flush = true;
 
 void Orvanis::SetUpGpu()
 {
@@ -133,6 +134,10 @@ void Orvanis::DrawFrame()
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     DrawWater();
+    // Mesa's llvmpipe shades on its own threads what was flushed, while the
+    // meshes' vertices are worked out on this one.
+    if (s_early_flush && m_show_meshes && m_timeline.DrawList().Count() > 0)
+        glFlush();
     if (m_show_meshes)
         DrawMeshes();
     if (m_show_scroll)

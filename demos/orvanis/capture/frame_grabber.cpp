@@ -59,8 +59,16 @@ bool FrameGrabber::s_failed = false;
 std::vector<int> FrameGrabber::FramesNeeded(CaptureRequest const &request, float step)
 {
     std::vector<int> frames;
-    if (!request.video_path.empty() || request.stats)
+    if (!request.video_path.empty())
         return frames;
+    if (request.stats || (request.compare && request.times.empty()))
+    {
+        // The frames before --from only tick the show and take their noise.
+        if (request.from > 0.0f)
+            for (int f = FrameAt(request.from, step); f <= FrameAt(request.until, step); ++f)
+                frames.push_back(f);
+        return frames;
+    }
     for (float t : request.times)
         frames.push_back(FrameAt(t, step));
     return frames;
@@ -123,8 +131,10 @@ void FrameGrabber::DrawTick(float seconds)
     else if (m_first_drawn > 0 && m_first_present == 0.0)
         m_first_present = ruk::Application::LastPresentSeconds();
 
+    bool const rendered = m_frame >= FrameAt(m_request.from, m_step);
     double now = NowMs();
-    if (m_frame > 1)
+    // The first rendered frame's time includes the unrendered ones before it.
+    if (m_frame > 1 && rendered && m_frame != FrameAt(m_request.from, m_step))
         RecordStats(time, now - m_last_stamp);
     m_last_stamp = now;
 
@@ -141,7 +151,7 @@ void FrameGrabber::DrawTick(float seconds)
         ruk::Log::Info("frame %d: %lld mesh draws submitted, %lld culled\n", m_frame,
                        counters.submitted - m_grab_submitted, counters.culled - m_grab_culled);
     }
-    if (m_request.compare && (wanted || m_request.times.empty()))
+    if (m_request.compare && (wanted || (m_request.times.empty() && rendered)))
         CompareReorganisations();
     {
         ruk::GpuEasyMeshData::Counters const &counters = ruk::GpuEasyMeshData::GetCounters();
@@ -211,13 +221,13 @@ void FrameGrabber::WriteSceneAt(float time)
         s_failed = true;
 }
 
-void FrameGrabber::ApplySwitches(bool culling, bool cell_pass, bool skip_unlit_lights,
-                                 bool unblended_opaque) const
+void Reorganisations::Apply() const
 {
     ruk::GpuEasyMeshData::SetCulling(culling);
     Orvanis::SetGlyphCellPass(cell_pass);
     ruk::DefaultShaderData::SetSkipUnlitLights(skip_unlit_lights);
     Orvanis::SetUnblendedOpaque(unblended_opaque);
+    Orvanis::SetEarlyFlush(early_flush);
 }
 
 // The frame as drawn, then drawn again with each way of making it faster
@@ -228,14 +238,15 @@ void FrameGrabber::CompareReorganisations()
     struct Variant
     {
         char const *name;
-        bool culling, cell_pass, skip_unlit_lights, unblended_opaque;
+        Reorganisations reorganisations;
     };
     static Variant const variants[] = {
-        { "without culling", false, true, true, true },
-        { "without the cell pass", true, false, true, true },
-        { "with every light", true, true, false, true },
-        { "blending everything", true, true, true, false },
-        { "with none of them", false, false, false, false },
+        { "without culling", { false, true, true, true, true } },
+        { "without the cell pass", { true, false, true, true, true } },
+        { "with every light", { true, true, false, true, true } },
+        { "blending everything", { true, true, true, false, true } },
+        { "without the early flush", { true, true, true, true, false } },
+        { "with none of them", { false, false, false, false, false } },
     };
     std::vector<unsigned char> window, scene, other_window, other_scene;
     ReadWindow(window);
@@ -243,7 +254,7 @@ void FrameGrabber::CompareReorganisations()
         return;
     for (Variant const &v : variants)
     {
-        ApplySwitches(v.culling, v.cell_pass, v.skip_unlit_lights, v.unblended_opaque);
+        v.reorganisations.Apply();
         ruk::GpuEasyMeshData::Counters const before = ruk::GpuEasyMeshData::GetCounters();
         m_demo->RedrawFrame();
         ruk::GpuEasyMeshData::Counters const after = ruk::GpuEasyMeshData::GetCounters();
@@ -261,8 +272,7 @@ void FrameGrabber::CompareReorganisations()
             s_failed = true;
         }
     }
-    ApplySwitches(m_request.culling, m_request.cell_pass, m_request.skip_unlit_lights,
-                  m_request.unblended_opaque);
+    m_request.reorganisations.Apply();
 }
 
 void FrameGrabber::RecordStats(float time, double frame_ms)

@@ -12,24 +12,36 @@ namespace orvanis
 class Orvanis;
 class VideoWriter;
 
-// What the capture tool should write, in show time.
-struct CaptureRequest
+// The ways the show is made faster, each of which must leave every byte as
+// it is; all on by default, turned off for comparisons.
+struct Reorganisations
 {
-    std::vector<float> times;      // a PNG of the frame at each time
-    std::string out_dir = ".";     // where the PNGs go
-    std::string video_path;        // when set, every frame goes to ffmpeg
-    float until = 0.0f;            // last frame to produce (0: the last PNG time)
-    float close_at = -1.0f;        // when >= 0, ask the window to close at that time
-    bool stats = false;            // print per-phase frame times
-    bool meshes = true;            // false: leave the meshes out of every frame
-    bool scroll = true;            // false: leave the scroll text out of every frame
     bool culling = true;           // false: draw meshes out of view too
     bool cell_pass = true;         // false: the glyph pass works per pixel only
     bool skip_unlit_lights = true; // false: lit programs take every light slot
     bool unblended_opaque = true;  // false: blend what has alpha 1 too
-    bool compare = false;          // redraw every rendered frame with each of the above off
-    bool scene = false;            // also write the off-screen image as DIR/scene-SSS.sss.png
-    double start_seconds = 0.0;    // steady clock at the start of main (for --stats)
+    bool early_flush = true;       // false: the background waits for the meshes
+
+    // Sets the switches of the engine and the demo.
+    void Apply() const;
+};
+
+// What the capture tool should write, in show time.
+struct CaptureRequest
+{
+    std::vector<float> times;  // a PNG of the frame at each time
+    std::string out_dir = "."; // where the PNGs go
+    std::string video_path;    // when set, every frame goes to ffmpeg
+    float until = 0.0f;        // last frame to produce (0: the last PNG time)
+    float from = 0.0f;         // --stats and --compare: the first frame to render
+    float close_at = -1.0f;    // when >= 0, ask the window to close at that time
+    bool stats = false;        // print per-phase frame times
+    bool meshes = true;        // false: leave the meshes out of every frame
+    bool scroll = true;        // false: leave the scroll text out of every frame
+    Reorganisations reorganisations;
+    bool compare = false;       // redraw every rendered frame with each of the above off
+    bool scene = false;         // also write the off-screen image as DIR/scene-SSS.sss.png
+    double start_seconds = 0.0; // steady clock at the start of main (for --stats)
 };
 
 // The last entity drawn in every frame (draw group 13): reads the finished
@@ -68,8 +80,6 @@ private:
     bool ReadScene(std::vector<unsigned char> &pixels) const;
     void ReadWindow(std::vector<unsigned char> &pixels) const;
     void CompareReorganisations();
-    void ApplySwitches(bool culling, bool cell_pass, bool skip_unlit_lights,
-                       bool unblended_opaque) const;
     void RecordStats(float time, double frame_ms);
     void PrintStats();
 

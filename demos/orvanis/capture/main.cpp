@@ -22,12 +22,15 @@ void Usage()
 {
     fprintf(
         stderr,
-        "usage: orvanis-capture [--at SECONDS]... [--out DIR] [--until SECONDS]\n"
+        "usage: orvanis-capture [--at SECONDS]... [--out DIR] [--from SECONDS] [--until SECONDS]\n"
         "                       [--video FILE.mp4] [--stats] [--no-meshes] [--no-scroll]\n"
         "                       [--no-culling] [--no-cell-pass] [--all-lights] [--always-blend]\n"
+        "                       [--no-early-flush]\n"
         "                       [--compare] [--scene] [--close-at SECONDS]\n"
         "  --at SECONDS    write DIR/frame-SSS.sss.png of the frame at that show time\n"
         "  --out DIR       where PNG files go (default: the current directory)\n"
+        "  --from SECONDS  with --stats, or --compare without --at: render and count\n"
+        "                  only the frames from that time on (the show still runs from 0)\n"
         "  --until SECONDS run the show up to that time (default: the last --at)\n"
         "  --video FILE    write the show from time 0 to FILE through ffmpeg (H.264\n"
         "                  and AAC in MP4), with the music; frame n shows time n/30\n"
@@ -43,8 +46,10 @@ void Usage()
         "                  too (frames must not change)\n"
         "  --always-blend  blend what is drawn with alpha 1 too (frames must not\n"
         "                  change)\n"
+        "  --no-early-flush  let the background wait for the meshes before the\n"
+        "                  renderer's threads shade it (frames must not change)\n"
         "  --compare       draw every rendered frame (those of --at, or all) again\n"
-        "                  with each of the four above, alone and together, and\n"
+        "                  with each of the five above, alone and together, and\n"
         "                  fail unless the window and the off-screen image keep\n"
         "                  every byte\n"
         "  --scene         with --at, also write DIR/scene-SSS.sss.png, the 512x256\n"
@@ -77,6 +82,8 @@ int main(int argc, char **argv)
         float seconds = 0.0f;
         if (arg == "--at" && has_value && ParseSeconds(argv[i + 1], &seconds))
             request.times.push_back(seconds), ++i;
+        else if (arg == "--from" && has_value && ParseSeconds(argv[i + 1], &seconds))
+            request.from = seconds, ++i;
         else if (arg == "--until" && has_value && ParseSeconds(argv[i + 1], &seconds))
             request.until = seconds, ++i;
         else if (arg == "--close-at" && has_value && ParseSeconds(argv[i + 1], &seconds))
@@ -92,13 +99,15 @@ int main(int argc, char **argv)
         else if (arg == "--no-scroll")
             request.scroll = false;
         else if (arg == "--no-culling")
-            request.culling = false;
+            request.reorganisations.culling = false;
         else if (arg == "--no-cell-pass")
-            request.cell_pass = false;
+            request.reorganisations.cell_pass = false;
         else if (arg == "--all-lights")
-            request.skip_unlit_lights = false;
+            request.reorganisations.skip_unlit_lights = false;
         else if (arg == "--always-blend")
-            request.unblended_opaque = false;
+            request.reorganisations.unblended_opaque = false;
+        else if (arg == "--no-early-flush")
+            request.reorganisations.early_flush = false;
         else if (arg == "--compare")
             request.compare = true;
         else if (arg == "--scene")
@@ -109,7 +118,8 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (request.times.empty() && request.until <= 0.0f && request.close_at < 0.0f)
+    if ((request.times.empty() && request.until <= 0.0f && request.close_at < 0.0f) ||
+        (request.from > 0.0f && request.from >= request.until))
     {
         Usage();
         return 2;
@@ -125,10 +135,7 @@ int main(int argc, char **argv)
     float const step = 1.0f / 30.0f;
     ruk::SetupDataDirs(argc, argv, RUK_DEMO_DIR, RUK_BUILD_DIR, "");
     ruk::Ticker::UseFixedStep(step);
-    ruk::GpuEasyMeshData::SetCulling(request.culling);
-    orvanis::Orvanis::SetGlyphCellPass(request.cell_pass);
-    ruk::DefaultShaderData::SetSkipUnlitLights(request.skip_unlit_lights);
-    orvanis::Orvanis::SetUnblendedOpaque(request.unblended_opaque);
+    request.reorganisations.Apply();
 
     ruk::Application app(1280, 720);
     auto *demo = new orvanis::Orvanis;
