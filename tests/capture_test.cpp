@@ -242,10 +242,16 @@ TEST(Capture, StatsFromATimeCountOnlyTheFramesAfterIt)
     EXPECT_EQ(sscanf(output.c_str() + at, "bounce %d", &frames), 1);
     EXPECT_EQ(frames, 30);
 
-    // A start after the end is a usage error.
-    ruk_test::ProcessResult const wrong =
-        ruk_test::RunProcess({ RUK_CAPTURE_BINARY, "--stats", "--from", "12", "--until", "11" });
-    EXPECT_EQ(wrong.exit_status, 2) << wrong.output;
+    // A start after the end, or after a frame to write, is a usage error.
+    for (std::vector<std::string> const &args :
+         { std::vector<std::string>{ "--stats", "--from", "12", "--until", "11" },
+           std::vector<std::string>{ "--stats", "--from", "12", "--at", "11", "--until", "13" } })
+    {
+        std::vector<std::string> argv = { RUK_CAPTURE_BINARY };
+        argv.insert(argv.end(), args.begin(), args.end());
+        ruk_test::ProcessResult const wrong = ruk_test::RunProcess(argv);
+        EXPECT_EQ(wrong.exit_status, 2) << wrong.output;
+    }
 }
 
 // Every way the show is made faster must leave every byte as it is, of the

@@ -64,8 +64,11 @@ std::vector<int> FrameGrabber::FramesNeeded(CaptureRequest const &request, float
     if (request.stats || (request.compare && request.times.empty()))
     {
         // The frames before --from only tick the show and take their noise.
+        int last = FrameAt(request.until, step);
+        for (float t : request.times)
+            last = std::max(last, FrameAt(t, step));
         if (request.from > 0.0f)
-            for (int f = FrameAt(request.from, step); f <= FrameAt(request.until, step); ++f)
+            for (int f = FrameAt(request.from, step); f <= last; ++f)
                 frames.push_back(f);
         return frames;
     }

@@ -1,5 +1,6 @@
 // orvanis-capture: runs the demo on a fixed 1/30 s clock without pacing and
 // writes chosen frames as PNG files, or the whole show as a video.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,8 @@ void Usage()
         "  --at SECONDS    write DIR/frame-SSS.sss.png of the frame at that show time\n"
         "  --out DIR       where PNG files go (default: the current directory)\n"
         "  --from SECONDS  with --stats, or --compare without --at: render and count\n"
-        "                  only the frames from that time on (the show still runs from 0)\n"
+        "                  only the frames from that time on (the show still runs from 0;\n"
+        "                  every --at must be at or after it)\n"
         "  --until SECONDS run the show up to that time (default: the last --at)\n"
         "  --video FILE    write the show from time 0 to FILE through ffmpeg (H.264\n"
         "                  and AAC in MP4), with the music; frame n shows time n/30\n"
@@ -118,8 +120,13 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    float last = request.until;
+    for (float t : request.times)
+        last = std::max(last, t);
     if ((request.times.empty() && request.until <= 0.0f && request.close_at < 0.0f) ||
-        (request.from > 0.0f && request.from >= request.until))
+        (request.from > 0.0f && request.from >= last) ||
+        std::any_of(request.times.begin(), request.times.end(),
+                    [&](float t) { return t < request.from; }))
     {
         Usage();
         return 2;
