@@ -6,7 +6,8 @@
 # Emscripten's own ports need the network at build time, so none is used.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-tools/setup.sh debian-packages.txt debian-packages-web.txt
+# The browser and Emscripten come with the packages apt recommends for them.
+tools/setup.sh --recommends debian-packages.txt debian-packages-web.txt
 
 deps=build/web-deps
 # Lua, and the sound decoder's libraries (audio/), by their source packages.
