@@ -46,10 +46,23 @@ void RestoreHangUp()
     hangup_forwarded = false;
 }
 
+// SDL 1.2 has OpenGL only through X11 on Linux. Left to choose without a
+// display, it falls back to a text-terminal driver: that one takes the
+// terminal over, has no OpenGL, and where the terminal is unknown (no
+// TERM) curses ends the process before SDL can say why. A driver the user
+// names in SDL_VIDEODRIVER is kept.
+void PreferX11()
+{
+#ifdef __linux__
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+#endif
+}
+
 } // namespace
 
 SdlApp::SdlApp(int width, int height)
 {
+    PreferX11();
     // Video first and on its own: a machine without a sound device must
     // still get its window, and plays silently.
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
