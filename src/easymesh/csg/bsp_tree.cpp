@@ -22,6 +22,17 @@ vec3 PlaneCrossing(vec3 a, vec3 b, vec3 o, vec3 n)
     return a + (b - a) * t;
 }
 
+// Whether two directions are within about a twentieth of a degree of
+// each other (or of the opposite): how far faces that a mesh shares with
+// another, or touches it at, turn apart through rounding, and well below
+// the smallest turn a script gives.
+bool Parallel(vec3 a, vec3 b)
+{
+    double const s = 10.0 * CSG_EPSILON;
+    vec3 c = cross(a, b);
+    return (double)dot(c, c) <= s * s * (double)dot(a, a) * (double)dot(b, b);
+}
+
 } // namespace
 
 int BspTree::NewNode(int parent, int side, int id, vec3 p0, vec3 p1, vec3 p2)
@@ -176,6 +187,15 @@ int BspTree::Side(Plane const &plane, vec3 p)
     if (c * c <= eps2 * d2)
         return -1;
     return c > 0.f ? 1 : 0;
+}
+
+int BspTree::ExactSide(Plane const &plane, vec3 p)
+{
+    vec3 d = p - plane.origin;
+    if (dot(d, d) < CSG_EPSILON * CSG_EPSILON)
+        return -1;
+    float c = dot(d, plane.normal);
+    return c > 0.f ? 1 : c < 0.f ? 0 : -1;
 }
 
 void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
@@ -365,28 +385,30 @@ int BspTree::WalkPoint(vec3 p) const
     auto known = m_walks.find(key);
     if (known != m_walks.end())
         return known->second;
+    int met;
+    int const result = Walk(p, false, met);
+    m_walks.emplace(key, (int8_t)result);
+    return result;
+}
 
-    int node = 0, result;
+int BspTree::Walk(vec3 p, bool exact, int &met) const
+{
+    int node = 0;
     for (;;)
     {
         Spend(COST_WALK);
         node = SkipBehind(node, &p, 1);
-        int side = Side(m_planes[node], p);
+        int side = exact ? ExactSide(m_planes[node], p) : Side(m_planes[node], p);
         if (side < 0)
         {
-            result = -1;
-            break;
+            met = node;
+            return -1;
         }
         int child = m_planes[node].child[side];
         if (child < 0)
-        {
-            result = LeafSide(m_planes[node], side);
-            break;
-        }
+            return LeafSide(m_planes[node], side);
         node = child;
     }
-    m_walks.emplace(key, (int8_t)result);
-    return result;
 }
 
 int BspTree::ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const
@@ -394,9 +416,20 @@ int BspTree::ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const
     vec3 const point[4] = { p0, p1, p2, (p0 + p1 + p2) * 0.33333334f };
     int first = -1, centre = -1;
     bool seen[2] = { false, false };
+    vec3 const facing = cross(p1 - p0, p2 - p0);
     for (vec3 const &p : point)
     {
         int side = WalkPoint(p);
+        // The tolerance makes every plane a thin slab. The centre of a
+        // small piece that crosses a plane at a small angle lies in that
+        // slab though the piece is not in the plane: it is then judged by
+        // the plane's exact side instead, as the other operand's pieces
+        // across the same crossing are. Pieces truly in the plane (faces
+        // the two meshes share or touch at) keep the tolerance.
+        int met;
+        if (side < 0 && &p == point + 3 && Walk(p, false, met) < 0 &&
+            !Parallel(facing, m_planes[met].normal))
+            side = Walk(p, true, met);
         if (side < 0)
             continue;
         seen[side] = true;
@@ -415,7 +448,7 @@ int BspTree::ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const
     // Every walk met a plane the point lies on: a piece in a face plane of
     // the tree's mesh. Taking it as outside would keep both copies of
     // faces two meshes share and lose both where they should meet.
-    return ClassifyInPlane(point[3], cross(p1 - p0, p2 - p0));
+    return ClassifyInPlane(point[3], facing);
 }
 
 int BspTree::SidesFrom(int node, vec3 p, int &budget) const
