@@ -995,6 +995,36 @@ TEST(Csg, ClosedOperandsGiveClosedResults)
     }
 }
 
+// Spheres of a thousand triangles and more turned a degree or a few
+// against each other cross everywhere at a small angle: a piece's centre
+// then often lies within the tolerance of a plane it crosses, and judging
+// it as in that plane kept the surface doubled or holed there (the union
+// of a turn of one degree gave up, of three stayed open).
+TEST(Csg, SpheresTurnedALittleGiveClosedUnions)
+{
+    struct Case
+    {
+        char const *a, *b, *op;
+    } const cases[] = {
+        { "asph7 2", "asph7 2 ry 1", "csgu" },
+        { "asph7 2", "asph7 2 ry 3", "csgu" },
+        { "asph7 2", "asph7 2 ry 3", "csgs" },
+        { "asph8 2", "asph8 2 ry 3", "csgu" },
+    };
+    for (Case const &c : cases)
+    {
+        std::string const script = Script(c.a, c.b, c.op);
+        SCOPED_TRACE(script);
+        EasyMesh mesh, both;
+        ASSERT_TRUE(mesh.Compile(script.c_str()));
+        EXPECT_TRUE(ClosedSolid(mesh));
+        ASSERT_TRUE(both.Compile(Script(c.a, c.b, "csga").c_str()));
+        double const a = Volume(c.a), b = Volume(c.b), v = EnclosedVolume(both);
+        double const want = c.op[3] == 'u' ? a + b - v : a - v;
+        EXPECT_NEAR(EnclosedVolume(mesh), want, 2e-3 * (a + b));
+    }
+}
+
 // Large closed operands that meet over a small region cost what that
 // region does: a torus of 23,000 triangles with a box resting in its hole
 // (touching its inner ring) or through its tube ends with closed results
