@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "easymesh/csg/bsp_tree.h"
 #include "easymesh/csg/intersect.h"
+#include "easymesh/csg/predicates.h"
 #include "easymesh/easymesh.h"
 #include "easymesh/mesh_stats.h"
 #include "platform/rand.h"
@@ -158,6 +160,84 @@ TEST(CsgGeometry, ChordCrossings)
     EXPECT_NEAR(length(hit[1] - vec3(1, 1, 0)), 0.f, 1e-6f);
     // Missing the triangle.
     EXPECT_FALSE(ChordCrossings(t, vec3(5, -5, 0), vec3(5, 5, 0), hit, edge));
+}
+
+// The orientation test is exact: against the sign computed in integers,
+// for points exactly in the plane, one float step off it, and far off;
+// with coordinates large enough that a double evaluation loses the sign,
+// and the same points scaled down to tiny ones.
+TEST(Predicates, Orient3dIsExact)
+{
+    auto pick = [](int n) { return (int64_t)(ruk::rand() % n); };
+    int checked[3] = { 0, 0, 0 };
+    for (int round = 0; round < 4000; ++round)
+    {
+        int64_t const range = round % 2 ? (1 << 21) : 64;
+        int64_t q[4][3];
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i)
+                q[k][i] = pick(2 * range) - range;
+        // Half the triangles are needles, c a step off the line through a
+        // and b: the plane's normal is short and its sign hard to tell.
+        if (round % 4 >= 2)
+        {
+            for (int i = 0; i < 3; ++i)
+                q[2][i] = q[0][i] + 2 * (q[1][i] - q[0][i]);
+            q[2][pick(3)] += 1;
+        }
+        // d = a + i (b - a) + j (c - a), in the plane, then nudged.
+        int64_t const u = pick(5) - 2, w = pick(5) - 2;
+        for (int i = 0; i < 3; ++i)
+            q[3][i] = q[0][i] + u * (q[1][i] - q[0][i]) + w * (q[2][i] - q[0][i]);
+        if (round % 3 == 1)
+            q[3][pick(3)] += pick(2) ? 1 : -1;
+        if (round % 3 == 2)
+            q[3][pick(3)] += pick(2001) - 1000;
+        bool fits = true;
+        for (int i = 0; i < 3; ++i)
+            fits = fits && q[3][i] > -(1 << 24) && q[3][i] < (1 << 24);
+        if (!fits)
+            continue;
+        __int128 e1[3], e2[3], dd[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            e1[i] = q[1][i] - q[0][i];
+            e2[i] = q[2][i] - q[0][i];
+            dd[i] = q[3][i] - q[0][i];
+        }
+        __int128 const exact = (e1[1] * e2[2] - e1[2] * e2[1]) * dd[0] +
+                               (e1[2] * e2[0] - e1[0] * e2[2]) * dd[1] +
+                               (e1[0] * e2[1] - e1[1] * e2[0]) * dd[2];
+        int const want = exact > 0 ? 1 : exact < 0 ? -1 : 0;
+        ++checked[want + 1];
+        for (float scale : { 1.f, 0x1p-40f })
+        {
+            vec3 p[4];
+            for (int k = 0; k < 4; ++k)
+                p[k] = vec3((float)q[k][0], (float)q[k][1], (float)q[k][2]) * scale;
+            ASSERT_EQ(Orient3d(p[0], p[1], p[2], p[3]), want) << round;
+            ASSERT_EQ(Orient3d(p[1], p[0], p[2], p[3]), -want) << round;
+            ASSERT_EQ(Orient3d(p[1], p[2], p[0], p[3]), want) << round;
+            ASSERT_EQ(Orient3dExact(p[0], p[1], p[2], p[3]), want) << round;
+            ASSERT_EQ(Orient3dExact(p[2], p[1], p[0], p[3]), -want) << round;
+        }
+    }
+    for (int c : checked)
+        EXPECT_GT(c, 100); // each sign, in the plane too, was seen often
+
+    // Points a few float steps from the plane x = y, far from the corners
+    // that give it: the double evaluation alone gets some of these wrong.
+    vec3 const b(12.1f, 12.1f, 0.f), c(24.3f, 24.3f, 0.f), e(12.1f, 12.1f, 1.3f);
+    for (int i = -12; i <= 12; ++i)
+        for (int j = -12; j <= 12; ++j)
+        {
+            vec3 const p(0.5f + i * 0x1p-24f, 0.5f + j * 0x1p-24f, 0.f);
+            int const want = i > j ? 1 : i < j ? -1 : 0;
+            ASSERT_EQ(Orient3d(b, c, e, p), want) << i << " " << j;
+            ASSERT_EQ(Orient3dExact(b, c, e, p), want) << i << " " << j;
+        }
+    float const inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(Orient3d(vec3(0), vec3(1, 0, 0), vec3(0, 1, 0), vec3(0, 0, inf)), 0);
 }
 
 TEST(BspTree, ClassifyPointTestsTheDirection)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "easymesh/csg/intersect.h"
+#include "easymesh/csg/predicates.h"
 #include "ruk/base/assert.h"
 
 namespace ruk
@@ -189,13 +190,23 @@ int BspTree::Side(Plane const &plane, vec3 p)
     return c > 0.f ? 1 : 0;
 }
 
-int BspTree::ExactSide(Plane const &plane, vec3 p)
+int BspTree::ExactSide(int node, vec3 p) const
 {
+    Plane const &plane = m_planes[node];
     vec3 d = p - plane.origin;
     if (dot(d, d) < CSG_EPSILON * CSG_EPSILON)
         return -1;
-    float c = dot(d, plane.normal);
-    return c > 0.f ? 1 : c < 0.f ? 0 : -1;
+    // A wall's normal is an axis: the sign of one float difference, exact.
+    if (plane.wall)
+    {
+        float c = dot(d, plane.normal);
+        return c > 0.f ? 1 : c < 0.f ? 0 : -1;
+    }
+    // The plane is that of the node's first triangle, whose three corners
+    // are the mesh's own: their orientation with p is decided exactly.
+    BspTriangle const &t = m_nodes[node].triangles[0];
+    int const o = Orient3d(t.p[0], t.p[1], t.p[2], p);
+    return o > 0 ? 1 : o < 0 ? 0 : -1;
 }
 
 void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
@@ -398,7 +409,7 @@ int BspTree::Walk(vec3 p, bool exact, int &met) const
     {
         Spend(COST_WALK);
         node = SkipBehind(node, &p, 1);
-        int side = exact ? ExactSide(m_planes[node], p) : Side(m_planes[node], p);
+        int side = exact ? ExactSide(node, p) : Side(m_planes[node], p);
         if (side < 0)
         {
             met = node;

@@ -220,9 +220,9 @@ private:
         return !plane.wall ? side : side == 0 ? m_far_side : m_box_side;
     }
     static int Side(Plane const &plane, vec3 p);
-    // The sign of the plane's side alone: -1 only exactly on it (or at its
-    // origin).
-    static int ExactSide(Plane const &plane, vec3 p);
+    // The side of the node's plane alone, without the tolerance: -1 only
+    // exactly on it (or at its origin).
+    int ExactSide(int node, vec3 p) const;
     // A walk from the root, with the tolerance or with exact sides; met is
     // the node whose plane ended it when the result is -1.
     int Walk(vec3 p, bool exact, int &met) const;
