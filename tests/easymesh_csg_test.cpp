@@ -1076,11 +1076,13 @@ TEST(Csg, ClosedOperandsGiveClosedResults)
 }
 
 // Spheres of a thousand triangles and more turned a degree or a few
-// against each other cross everywhere at a small angle: a piece's centre
-// then often lies within the tolerance of a plane it crosses, and judging
-// it as in that plane kept the surface doubled or holed there (the union
-// of a turn of one degree gave up, of three stayed open).
-TEST(Csg, SpheresTurnedALittleGiveClosedUnions)
+// against each other, or moved a few thousandths, cross everywhere at a
+// small angle: a piece's centre then often lies within the tolerance of a
+// plane it crosses, and judging it as in that plane kept the surface
+// doubled or holed there (the union of a turn of one degree gave up, of
+// three stayed open). The volumes agree with the union's and the
+// intersection's.
+TEST(Csg, SpheresTurnedALittleGiveClosedResults)
 {
     struct Case
     {
@@ -1088,19 +1090,20 @@ TEST(Csg, SpheresTurnedALittleGiveClosedUnions)
     } const cases[] = {
         { "asph7 2", "asph7 2 ry 1", "csgu" },
         { "asph7 2", "asph7 2 ry 3", "csgu" },
-        { "asph7 2", "asph7 2 ry 3", "csgs" },
-        { "asph8 2", "asph8 2 ry 3", "csgu" },
+        { "asph7 2", "asph7 2 ry 5", "csga" },
+        { "asph7 2", "asph7 2 t .002 .001 .0005", "csgs" },
     };
     for (Case const &c : cases)
     {
         std::string const script = Script(c.a, c.b, c.op);
         SCOPED_TRACE(script);
-        EasyMesh mesh, both;
+        EasyMesh mesh, other;
         ASSERT_TRUE(mesh.Compile(script.c_str()));
         EXPECT_TRUE(ClosedSolid(mesh));
-        ASSERT_TRUE(both.Compile(Script(c.a, c.b, "csga").c_str()));
-        double const a = Volume(c.a), b = Volume(c.b), v = EnclosedVolume(both);
-        double const want = c.op[3] == 'u' ? a + b - v : a - v;
+        char const op = c.op[3];
+        ASSERT_TRUE(other.Compile(Script(c.a, c.b, op == 'a' ? "csgu" : "csga").c_str()));
+        double const a = Volume(c.a), b = Volume(c.b), v = EnclosedVolume(other);
+        double const want = op == 's' ? a - v : a + b - v;
         EXPECT_NEAR(EnclosedVolume(mesh), want, 2e-3 * (a + b));
     }
 }

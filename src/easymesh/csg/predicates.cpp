@@ -36,10 +36,7 @@ struct Expansion
             e[m++] = q;
         n = m;
     }
-    int Sign() const
-    {
-        return n == 0 ? 0 : e[n - 1] > 0.0 ? 1 : -1;
-    }
+    int Sign() const { return n == 0 ? 0 : e[n - 1] > 0.0 ? 1 : -1; }
 };
 
 // det [a - d; b - d; c - d] exactly: the 4 x 4 determinant of the rows
