@@ -1134,7 +1134,12 @@ TEST(Csg, LargeOperandsMeetingLittleEndWithClosedResults)
             SCOPED_TRACE(script);
             EasyMesh mesh;
             ruk_test::CaptureLog();
-            ASSERT_TRUE(mesh.Compile(script.c_str())) << ruk_test::GetCapturedLog();
+            // The log is taken back before the check: an assertion's message
+            // is only built when it fails, and the capture must not outlive
+            // the test.
+            bool const compiled = mesh.Compile(script.c_str());
+            std::string const log = ruk_test::GetCapturedLog();
+            ASSERT_TRUE(compiled) << log;
             EXPECT_TRUE(ClosedSolid(mesh));
             v[op] = EnclosedVolume(mesh);
         }
