@@ -9,10 +9,11 @@ namespace ruk
 namespace
 {
 
-// Reads exactly count bytes; false at the end of the stream.
+// Reads exactly count bytes; false at the end of the stream. SDL_RWread
+// returns an int natively and a size_t under emscripten.
 bool Read(SDL_RWops *stream, uint8_t *bytes, int count)
 {
-    return SDL_RWread(stream, bytes, 1, count) == count;
+    return (int)SDL_RWread(stream, bytes, 1, count) == count;
 }
 
 bool Skip(SDL_RWops *stream, int64_t count)
