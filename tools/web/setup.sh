@@ -2,7 +2,7 @@
 # Sets up the web build: the native tool packages (flex, bison, CMake,
 # Ninja), the web ones (tools/debian-packages-web.txt), and the sources of
 # Lua 5.2, libogg, libvorbis and libsamplerate from Debian's source
-# packages, unpacked into build/web-deps/.
+# packages, unpacked into build/web-deps/ (leaving /etc/apt as it is).
 # Emscripten's own ports need the network at build time, so none is used.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,28 +16,26 @@ folders=(lua libogg libvorbis libsamplerate)
 fetched() { for f in "${folders[@]}"; do [ -d "$deps/$f" ] || return 1; done; }
 fetched && exit 0
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-
 mkdir -p "$deps"
-# Unpacks each source package's folder (name-version) under its short name.
-fetch() {
-  (cd "$deps" && apt-get source -qq "${packages[@]}" >/dev/null) || return 1
-  for i in "${!packages[@]}"; do
-    local unpacked
-    unpacked=$(ls -d "$deps/${packages[$i]%0}"-[0-9]*/ 2>/dev/null | head -1)
-    [ -n "$unpacked" ] || return 1
-    rm -rf "$deps/${folders[$i]}"
-    mv "$unpacked" "$deps/${folders[$i]}"
-  done
-}
-if ! fetch 2>/dev/null; then
-  # Source packages need a deb-src line beside the binary ones.
-  # Same archive and key as Debian's own entry, so apt sees no conflict.
-  echo "adding a deb-src entry for Debian 12 (/etc/apt/sources.list.d/ruk-deb-src.sources)"
-  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' \
-    'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
-    as_root tee /etc/apt/sources.list.d/ruk-deb-src.sources >/dev/null
-  as_root apt-get update -qq
-  fetch
-fi
+# apt fetches the source packages through a list and state of its own,
+# dropped afterwards: the machine's apt sources stay as they are (most
+# have no deb-src entry), no root is needed, and the versions are those of
+# Debian 12's release whatever the machine's mirrors hold.
+apt_dir=$PWD/$deps/apt
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
+echo 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main' \
+  >"$apt_dir/sources.list"
+apt_private=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+  # As root, apt downloads as its user _apt, who may not reach this folder.
+  -o APT::Sandbox::User=root)
+apt-get "${apt_private[@]}" update -qq
+(cd "$deps" && apt-get "${apt_private[@]}" source -qq "${packages[@]}" >/dev/null)
+# Each source package's folder (name-version) under its short name.
+for i in "${!packages[@]}"; do
+  unpacked=$(ls -d "$deps/${packages[$i]%0}"-[0-9]*/ | head -1)
+  rm -rf "${deps:?}/${folders[$i]}"
+  mv "$unpacked" "$deps/${folders[$i]}"
+done
+rm -rf "$apt_dir" "$deps"/*.dsc "$deps"/*.tar.*
 echo "sources of ${packages[*]} in $deps"
