@@ -14,13 +14,16 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 dir=build/web
 options=(-DRUK_BUILD_TESTS=OFF)
 serve=()
-if [ "${1:-}" = "--threads" ]; then
-  shift
-  dir=build/web-threads
-  options=(-DRUK_GAME_THREAD=ON -DRUK_BUILD_TESTS=OFF)
-  serve=(--isolated)
-fi
+for arg in "$@"; do
+  if [ "$arg" = --threads ]; then
+    dir=build/web-threads
+    options=(-DRUK_GAME_THREAD=ON -DRUK_BUILD_TESTS=OFF)
+    serve=(--isolated "${serve[@]}")
+  else
+    serve+=("$arg")
+  fi
+done
 cmake -G Ninja -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten-toolchain.cmake \
   -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
 cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target orvanis-web easymesh-playground
-exec node tools/web/serve.js "${serve[@]}" "$@" "$dir/site"
+exec node tools/web/serve.js "${serve[@]}" "$dir/site"

@@ -76,7 +76,8 @@ if (require.main === module) {
     console.log(`serving ${root} on http://127.0.0.1:${port}/` +
                 (isolated ? ' (cross-origin isolated)' : '') + '; Ctrl-C ends');
   }, (err) => {
-    console.error(`cannot serve on 127.0.0.1:${port}: ${err.message}`);
+    console.error(`cannot serve on 127.0.0.1:${port}: ${err.message}` +
+                  (err.code === 'EADDRINUSE' ? ' (--port N serves on another port)' : ''));
     process.exit(1);
   });
 }
