@@ -16,26 +16,27 @@ folders=(lua libogg libvorbis libsamplerate)
 fetched() { for f in "${folders[@]}"; do [ -d "$deps/$f" ] || return 1; done; }
 fetched && exit 0
 
-mkdir -p "$deps"
-# apt fetches the source packages through a list and state of its own,
-# dropped afterwards: the machine's apt sources stay as they are (most
-# have no deb-src entry), no root is needed, and the versions are those of
-# Debian 12's release whatever the machine's mirrors hold.
-apt_dir=$PWD/$deps/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
+# apt fetches the source packages into a scratch folder through a list and
+# state of its own, dropped afterwards: the machine's apt sources stay as
+# they are (most have no deb-src entry), no root is needed, and the
+# versions are those of Debian 12's release whatever the machine's mirrors
+# hold. A fetch cut short leaves only the scratch folder, made anew here.
+work=$PWD/$deps/fetch
+rm -rf "$work"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources.list.d"
 echo 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main' \
-  >"$apt_dir/sources.list"
-apt_private=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+  >"$work/apt/sources.list"
+apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
+  -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
   # As root, apt downloads as its user _apt, who may not reach this folder.
   -o APT::Sandbox::User=root)
 apt-get "${apt_private[@]}" update -qq
-(cd "$deps" && apt-get "${apt_private[@]}" source -qq "${packages[@]}" >/dev/null)
+(cd "$work" && apt-get "${apt_private[@]}" source -qq "${packages[@]}" >/dev/null)
 # Each source package's folder (name-version) under its short name.
 for i in "${!packages[@]}"; do
-  unpacked=$(ls -d "$deps/${packages[$i]%0}"-[0-9]*/ | head -1)
+  unpacked=("$work/${packages[$i]%0}"-[0-9]*/)
   rm -rf "${deps:?}/${folders[$i]}"
-  mv "$unpacked" "$deps/${folders[$i]}"
+  mv "${unpacked[0]}" "$deps/${folders[$i]}"
 done
-rm -rf "$apt_dir" "$deps"/*.dsc "$deps"/*.tar.*
+rm -rf "$work"
 echo "sources of ${packages[*]} in $deps"
