@@ -9,6 +9,13 @@ tools/setup.sh
 tools/check-format.sh
 jobs=$(nproc)
 
+# Each stage ends with the time it took, and the run with its total.
+stage_start=$SECONDS
+stage_done() {
+  echo "== $1: $((SECONDS - stage_start)) s (total $SECONDS s)"
+  stage_start=$SECONDS
+}
+
 if ! ls /dev/snd/pcm* >/dev/null 2>&1; then
   export SDL_AUDIODRIVER=dummy
 fi
@@ -25,7 +32,9 @@ with_display() {
 
 cmake -G Ninja -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
+stage_done "plain build"
 with_display ctest --test-dir build/test --output-on-failure -j "$jobs"
+stage_done "plain tests"
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # with the leak check at the exit of every program (the demo included): a
@@ -36,14 +45,17 @@ with_display ctest --test-dir build/test --output-on-failure -j "$jobs"
 cmake -G Ninja -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUK_SANITIZE=address,undefined \
   -DRUK_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
+stage_done "ASan build"
 export ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1
 with_display ctest --test-dir build/asan --output-on-failure -j "$jobs" --no-tests=error
+stage_done "ASan tests"
 # And the whole show, every frame from 0 to 155 s on the capture tool's
 # fixed 1/30 s clock, down to the leak check at its exit.
 echo "the show under AddressSanitizer and UndefinedBehaviorSanitizer (0 to 155 s)"
 with_display build/asan/demos/orvanis/capture/orvanis-capture --until 155 --stats
+stage_done "ASan show"
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 # The entity runtime's tests once more under ThreadSanitizer: the game and
@@ -54,10 +66,13 @@ cmake -G Ninja -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUK_SANITI
   -DRUK_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target entity_test ticker_test dict_test tileset_test sample_test \
   orvanis close_window
+stage_done "TSan build"
 export TSAN_OPTIONS=suppressions=$PWD/tools/sanitizers/tsan.supp
 with_display ctest --test-dir build/tsan --output-on-failure -j "$jobs" --no-tests=error \
   -R '^(Entity|Ticker|Dict|TileSet|Sample)'
+stage_done "TSan tests"
 # And the real program for 20 seconds of its show, on its real clock with
 # both threads, closed like a window: a report makes its exit status 66.
 echo "the show under ThreadSanitizer (20 s)"
 with_display build/tsan/tests/close_window --delay 20 build/tsan/demos/orvanis/orvanis
+stage_done "TSan show"
