@@ -30,7 +30,13 @@ with_display() {
   fi
 }
 
-cmake -G Ninja -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Line tables are all the debug information a test run needs: a backtrace
+# and every sanitizer report still name file, line and inlined function,
+# and the compiler spends far less time writing them (-g does not change
+# the code, so the frames stay the same).
+lines_only=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+cmake -G Ninja -S . -B build/test "${lines_only[@]}" >/dev/null
 cmake --build build/test -j "$jobs"
 stage_done "plain build"
 with_display ctest --test-dir build/test --output-on-failure -j "$jobs"
@@ -42,8 +48,11 @@ stage_done "plain tests"
 # file's statics before those are built. The options the leak check itself
 # needs are built into every sanitized program
 # (tools/sanitizers/runtime_options.cpp).
-cmake -G Ninja -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUK_SANITIZE=address,undefined \
-  -DRUK_BUILD_BENCHMARKS=OFF >/dev/null
+# At -O1, the level AddressSanitizer is made for, no check is optimised
+# away and the build takes little more than half the time of -O2.
+cmake -G Ninja -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  -DRUK_SANITIZE=address,undefined -DRUK_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 stage_done "ASan build"
 export ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
@@ -62,8 +71,8 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 # the main thread must share nothing unordered. Tile sets and samples are
 # destroyed on the game thread, so theirs run there too. Mesa's own threads
 # are left out (tools/sanitizers/tsan.supp).
-cmake -G Ninja -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUK_SANITIZE=thread \
-  -DRUK_BUILD_BENCHMARKS=OFF >/dev/null
+cmake -G Ninja -S . -B build/tsan "${lines_only[@]}" -DRUK_SANITIZE=thread -DRUK_BUILD_BENCHMARKS=OFF \
+  >/dev/null
 cmake --build build/tsan -j "$jobs" --target entity_test ticker_test dict_test tileset_test sample_test \
   orvanis close_window
 stage_done "TSan build"
