@@ -18,6 +18,8 @@ namespace
 
 // When the last frame was presented (steady clock seconds).
 double last_present = 0.0;
+// Whether a draw tick of the frame being drawn asked not to present it.
+bool skip_present = false;
 
 // A window close request or SIGTERM (both SDL quit events, left in the
 // queue for the input entity) ends the start-up script early.
@@ -57,12 +59,22 @@ void Application::Run()
             if (Ticker::IsFinished())
                 return false;
             Ticker::DrawFrame();
+            if (skip_present)
+            {
+                skip_present = false;
+                return true;
+            }
             SDL_GL_SwapBuffers();
             last_present =
                 std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
                     .count();
             return true;
         });
+}
+
+void Application::SkipPresent()
+{
+    skip_present = true;
 }
 
 double Application::LastPresentSeconds()

@@ -5,7 +5,8 @@
 // runs frames until no entity is left.
 //
 // Threads: the main thread, which becomes the window's and the OpenGL
-// context's thread. LastPresentSeconds is for draw ticks on that thread.
+// context's thread. SkipPresent and LastPresentSeconds are for draw ticks
+// on that thread.
 //
 //   ruk::SetupDataDirs(argc, argv, RUK_DEMO_DIR, RUK_BUILD_DIR, "");
 //   ruk::Application app(1280, 720);
@@ -32,6 +33,12 @@ public:
     // In a browser the frames are driven by the page and Run does not
     // return (platform/frame_loop.h).
     void Run();
+
+    // Called in a draw tick: the frame being drawn is not presented (no
+    // buffer swap), for programs that draw only some frames and read them
+    // back before their swap, like the capture tool. The next frame is
+    // presented again unless its draw ticks skip it too.
+    static void SkipPresent();
 
     // When the last buffer swap returned, in seconds of
     // std::chrono::steady_clock; 0 before the first (for measurements).

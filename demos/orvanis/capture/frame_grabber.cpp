@@ -79,7 +79,8 @@ std::vector<int> FrameGrabber::FramesNeeded(CaptureRequest const &request, float
 
 FrameGrabber::FrameGrabber(CaptureRequest const &request, int width, int height, float step)
     : m_request(request), m_width(width), m_height(height), m_step(step),
-      m_pixels((size_t)width * (size_t)height * 3), m_phase_costs(phase_count)
+      m_drawn_frames(FramesNeeded(request, step)), m_pixels((size_t)width * (size_t)height * 3),
+      m_phase_costs(phase_count)
 {
     m_drawgroup = 13; // after everything else has drawn
     m_last_frame = FrameAt(m_request.until, m_step);
@@ -145,6 +146,11 @@ void FrameGrabber::DrawTick(float seconds)
                               [&](float t) { return FrameAt(t, m_step) == m_frame; });
     if (wanted || m_video)
         ReadWindow(m_pixels);
+    if (!m_drawn_frames.empty() &&
+        std::find(m_drawn_frames.begin(), m_drawn_frames.end(), m_frame) == m_drawn_frames.end())
+        // The demo drew nothing, and nobody watches the window: its swap
+        // would cost more than the rest of the frame.
+        ruk::Application::SkipPresent();
     if (wanted)
     {
         WritePngAt(time);

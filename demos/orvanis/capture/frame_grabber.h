@@ -89,6 +89,7 @@ private:
     int m_frame = 0;
     int m_last_frame;
     bool m_quit_requested = false;
+    std::vector<int> m_drawn_frames; // the frames the demo draws (empty: every one)
     static bool s_failed;
     std::vector<unsigned char> m_pixels;
     std::unique_ptr<VideoWriter> m_video;
