@@ -47,9 +47,9 @@ stage_done "plain tests"
 # report makes that program fail. Static constructors must not read another
 # file's statics before those are built. The options the leak check itself
 # needs are built into every sanitized program
-# (tools/sanitizers/runtime_options.cpp).
-# At -O1, the level AddressSanitizer is made for, no check is optimised
-# away and the build takes little more than half the time of -O2.
+# (tools/sanitizers/runtime_options.cpp). It is built at -O1, the level
+# AddressSanitizer is made for: higher levels can optimise a faulty access
+# away, and build slower.
 cmake -G Ninja -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
   -DRUK_SANITIZE=address,undefined -DRUK_BUILD_BENCHMARKS=OFF >/dev/null
