@@ -47,12 +47,12 @@ RUK_RENDER_STATES(RUK_CONTEXT_STATE)
 
 void RenderContext::SetTexture(int unit, uint32_t name)
 {
-    static void (RenderContext::*const setters[])(uint32_t) = { &RenderContext::SetTexture0,
-                                                                &RenderContext::SetTexture1 };
-    static_assert(sizeof(setters) / sizeof(setters[0]) == Video::TextureUnits,
-                  "one setter per texture unit");
+    static_assert(Video::TextureUnits == 2, "one setter per texture unit");
     ASSERT(unit >= 0 && unit < Video::TextureUnits, "texture unit %d out of range", unit);
-    (this->*setters[unit])(name);
+    if (unit == 0)
+        SetTexture0(name);
+    else
+        SetTexture1(name);
 }
 
 } // namespace ruk
