@@ -16,7 +16,8 @@ namespace ruk
 namespace
 {
 
-// When the last frame was presented (steady clock seconds).
+// The application's only process-wide state, written by Run on the main
+// thread: when the last frame was presented (steady clock seconds).
 double last_present = 0.0;
 // Whether a draw tick of the frame being drawn asked not to present it.
 bool skip_present = false;

@@ -6,7 +6,9 @@ namespace ruk
 namespace
 {
 
-// Cameras are set from the game thread and read from the main thread.
+// The cameras' only process-wide state: the last stamp handed out. Cameras
+// are set from the game thread and read from the main thread, so it is
+// atomic.
 std::atomic<uint64_t> last_stamp{ 0 };
 
 uint64_t NewStamp()

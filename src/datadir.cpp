@@ -13,6 +13,9 @@ namespace
 
 char const separator = '/';
 
+// The data folders' only state, searched in order: written by
+// SetupDataDirs on the main thread before any thread starts, read from any
+// thread after. Constant-initialised (empty) before any constructor runs.
 Array<String> data_dirs;
 
 bool EndsWithSeparator(String const &s)

@@ -10,6 +10,10 @@ namespace ruk
 namespace
 {
 
+// The input's only process-wide state, in one record: the mouse, buttons
+// and keys sdlinput writes in its draw tick on the main thread and game
+// ticks read, and the sticks made so far. Made on first use, before main()
+// at the latest.
 struct InputState
 {
     InputState() { keys.Resize(Input::KeyCount, 0); }

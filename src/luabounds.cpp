@@ -26,37 +26,8 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-LuaLimits limits;
-
-// What the interpreter holds now, in bytes.
-size_t memory_used = 0;
-
-// Lua's allocator contract: size 0 frees, anything else is realloc.
-void *Allocate(void *, void *block, size_t old_size, size_t size)
-{
-    // Without a block, old_size tells the kind of object, not a size.
-    size_t const held = block ? old_size : 0;
-    if (size == 0)
-    {
-        free(block);
-        memory_used -= held;
-        return nullptr;
-    }
-    if (size > held &&
-        (size > limits.memory_bytes || memory_used - held > limits.memory_bytes - size))
-        return nullptr;
-    void *moved = realloc(block, size);
-    if (!moved)
-        // Lua counts on shrinking never failing; the old block still serves.
-        return size <= held ? block : nullptr;
-    memory_used = memory_used - held + size;
-    return moved;
-}
-
-// Often enough to stop within a millisecond, rarely enough to cost nothing.
-int const hook_instructions = 10000;
-auto const stop_check_interval = std::chrono::milliseconds(50);
-
+// Budget of the current run: how deep runs nest, whether this one was
+// stopped and why, when it must stop and when to ask the stop check next.
 struct Budget
 {
     int depth = 0;
@@ -67,27 +38,78 @@ struct Budget
     char reason[128] = "";
 };
 
-Budget budget;
-bool (*stop_check)() = nullptr;
+// The process-wide state of luabounds, in one record, made on first use and
+// never destroyed: the interpreter is built by a static initialiser and
+// closed by a static destructor, both through Allocate.
+struct LuaBoundsState
+{
+    static LuaBoundsState &Get()
+    {
+        static LuaBoundsState *const state = new LuaBoundsState;
+        return *state;
+    }
+
+    // SetLuaLimits and SetLuaStopCheck, on the thread that runs the scripts.
+    LuaLimits limits;
+    bool (*stop_check)() = nullptr;
+
+    // Allocate, on the thread that runs the scripts: what the interpreter
+    // holds now, in bytes.
+    size_t memory_used = 0;
+
+    // LuaRun and the hook, on the thread that runs the scripts.
+    Budget budget;
+
+    // ReadLuaFile, any thread: files are read one at a time.
+    std::mutex file_lock;
+};
+
+// Lua's allocator contract: size 0 frees, anything else is realloc.
+void *Allocate(void *, void *block, size_t old_size, size_t size)
+{
+    LuaBoundsState &bounds = LuaBoundsState::Get();
+    // Without a block, old_size tells the kind of object, not a size.
+    size_t const held = block ? old_size : 0;
+    if (size == 0)
+    {
+        free(block);
+        bounds.memory_used -= held;
+        return nullptr;
+    }
+    if (size > held && (size > bounds.limits.memory_bytes ||
+                        bounds.memory_used - held > bounds.limits.memory_bytes - size))
+        return nullptr;
+    void *moved = realloc(block, size);
+    if (!moved)
+        // Lua counts on shrinking never failing; the old block still serves.
+        return size <= held ? block : nullptr;
+    bounds.memory_used = bounds.memory_used - held + size;
+    return moved;
+}
+
+// Often enough to stop within a millisecond, rarely enough to cost nothing.
+int const hook_instructions = 10000;
+auto const stop_check_interval = std::chrono::milliseconds(50);
 
 // where: the running function, or null for the Lua function that called
 // the running C function.
 void Stop(lua_State *state, lua_Debug *where, bool closing)
 {
-    budget.stopped = true;
+    LuaBoundsState &bounds = LuaBoundsState::Get();
+    bounds.budget.stopped = true;
     if (closing)
-        snprintf(budget.reason, sizeof(budget.reason),
+        snprintf(bounds.budget.reason, sizeof(bounds.budget.reason),
                  "Lua script stopped: the program is closing");
     else
-        snprintf(budget.reason, sizeof(budget.reason),
-                 "Lua script stopped: still running after %g s", limits.seconds);
+        snprintf(bounds.budget.reason, sizeof(bounds.budget.reason),
+                 "Lua script stopped: still running after %g s", bounds.limits.seconds);
 
     // Where it was: the file and line of the code running now, or the file
     // whose code built it (load() of a string).
     lua_Debug caller;
     if (!where && lua_getstack(state, 1, &caller))
         where = &caller;
-    char const *file = budget.file ? budget.file : "?";
+    char const *file = bounds.budget.file ? bounds.budget.file : "?";
     int line = -1;
     if (where && lua_getinfo(state, "Sl", where) && where->source[0] == '@')
     {
@@ -98,26 +120,27 @@ void Stop(lua_State *state, lua_Debug *where, bool closing)
     if (line > 0)
         snprintf(at, sizeof(at), ":%d", line);
     if (closing)
-        Log::Warn("%s%s: %s\n", file, at, budget.reason);
+        Log::Warn("%s%s: %s\n", file, at, bounds.budget.reason);
     else
-        Log::Error("%s%s: %s\n", file, at, budget.reason);
+        Log::Error("%s%s: %s\n", file, at, bounds.budget.reason);
 }
 
 // Whether the running script must stop now; decided once a run.
 bool MustStop(lua_State *state, lua_Debug *where)
 {
-    if (budget.depth == 0)
+    LuaBoundsState &bounds = LuaBoundsState::Get();
+    if (bounds.budget.depth == 0)
         return false;
-    if (budget.stopped)
+    if (bounds.budget.stopped)
         return true;
     Clock::time_point const now = Clock::now();
     bool closing = false;
-    if (now < budget.deadline)
+    if (now < bounds.budget.deadline)
     {
-        if (!stop_check || now < budget.next_check)
+        if (!bounds.stop_check || now < bounds.budget.next_check)
             return false;
-        budget.next_check = now + stop_check_interval;
-        if (!stop_check())
+        bounds.budget.next_check = now + stop_check_interval;
+        if (!bounds.stop_check())
             return false;
         closing = true;
     }
@@ -132,7 +155,7 @@ void Hook(lua_State *state, lua_Debug *where);
 int RaiseStop(lua_State *state)
 {
     lua_sethook(state, Hook, LUA_MASKCOUNT, 1);
-    lua_pushstring(state, budget.reason);
+    lua_pushstring(state, LuaBoundsState::Get().budget.reason);
     return lua_error(state);
 }
 
@@ -142,13 +165,11 @@ void Hook(lua_State *state, lua_Debug *where)
         RaiseStop(state);
 }
 
-// Files are read one at a time, whichever thread asks.
-std::mutex file_lock;
-
 // Reads to the end with growing reads (512 bytes, then 3/2 each time),
 // never past the limit: the file may grow while it is read.
 LuaFileRead ReadAll(int file, char const *path, String &text, String &reason)
 {
+    LuaBoundsState &bounds = LuaBoundsState::Get();
     Array<char> buffer;
     buffer.Resize(512);
     size_t total = 0;
@@ -165,14 +186,14 @@ LuaFileRead ReadAll(int file, char const *path, String &text, String &reason)
         if (got == 0)
             return LuaFileRead::Read;
         total += (size_t)got;
-        if (total > limits.file_bytes)
+        if (total > bounds.limits.file_bytes)
             break;
         text += String(buffer.Data(), (int)got);
         if (buffer.Count() < (1 << 24))
             buffer.Resize(buffer.Count() * 3 / 2);
     }
     reason = String::Printf("Lua file %s is larger than %zu bytes, the most a script may have",
-                            path, limits.file_bytes);
+                            path, bounds.limits.file_bytes);
     return LuaFileRead::Unreadable;
 }
 
@@ -212,43 +233,46 @@ void LuaCheckBudget(lua_State *state)
 
 LuaLimits const &GetLuaLimits()
 {
-    return limits;
+    return LuaBoundsState::Get().limits;
 }
 
 void SetLuaLimits(LuaLimits const &new_limits)
 {
+    LuaBoundsState &bounds = LuaBoundsState::Get();
     ASSERT(new_limits.seconds > 0 && new_limits.memory_bytes > 0 && new_limits.file_bytes > 0);
-    limits = new_limits;
+    bounds.limits = new_limits;
 }
 
 void SetLuaStopCheck(bool (*closing)())
 {
-    stop_check = closing;
+    LuaBoundsState::Get().stop_check = closing;
 }
 
-LuaRun::LuaRun(lua_State *state, char const *file) : m_outer_file(budget.file)
+LuaRun::LuaRun(lua_State *state, char const *file) : m_outer_file(LuaBoundsState::Get().budget.file)
 {
-    budget.file = file;
-    if (budget.depth++ > 0)
+    LuaBoundsState &bounds = LuaBoundsState::Get();
+    bounds.budget.file = file;
+    if (bounds.budget.depth++ > 0)
         return;
-    budget.stopped = false;
+    bounds.budget.stopped = false;
     Clock::time_point const now = Clock::now();
-    budget.deadline = now + std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<double>(limits.seconds));
-    budget.next_check = now;
+    bounds.budget.deadline = now + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(bounds.limits.seconds));
+    bounds.budget.next_check = now;
     // A stop leaves the thread's hook on every instruction.
     lua_sethook(state, Hook, LUA_MASKCOUNT, hook_instructions);
 }
 
 LuaRun::~LuaRun()
 {
+    Budget &budget = LuaBoundsState::Get().budget;
     budget.file = m_outer_file;
     --budget.depth;
 }
 
 bool LuaRun::Stopped()
 {
-    return budget.stopped;
+    return LuaBoundsState::Get().budget.stopped;
 }
 
 bool IsRegularFile(char const *path)
@@ -262,7 +286,8 @@ bool IsRegularFile(char const *path)
 
 LuaFileRead ReadLuaFile(char const *path, String &text, String &reason)
 {
-    std::lock_guard<std::mutex> hold(file_lock);
+    LuaBoundsState &bounds = LuaBoundsState::Get();
+    std::lock_guard<std::mutex> hold(bounds.file_lock);
     int file = OpenRegular(path);
     if (file < 0)
         return LuaFileRead::Absent;
@@ -273,10 +298,10 @@ LuaFileRead ReadLuaFile(char const *path, String &text, String &reason)
         reason = String::Printf("could not read Lua file %s: %s", path, strerror(errno));
         result = LuaFileRead::Unreadable;
     }
-    else if ((uint64_t)info.st_size > limits.file_bytes)
+    else if ((uint64_t)info.st_size > bounds.limits.file_bytes)
     {
         reason = String::Printf("Lua file %s is %lld bytes, more than the %zu a script may have",
-                                path, (long long)info.st_size, limits.file_bytes);
+                                path, (long long)info.st_size, bounds.limits.file_bytes);
         result = LuaFileRead::Unreadable;
     }
     else

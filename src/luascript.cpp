@@ -136,6 +136,9 @@ int ExecFrame(lua_State *state)
     return 1;
 }
 
+// The only process-wide state of the script layer, on the main thread: the
+// one interpreter, built before main() (startup_interpreter below) and
+// closed by its static destructor.
 class Interpreter
 {
 public:

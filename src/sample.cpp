@@ -23,6 +23,9 @@ namespace ruk
 namespace
 {
 
+// The samples' process-wide state is this and the decoding lock below.
+// Every registered sample by path, one thread at a time (no lock); made on
+// first use and destroyed at exit, when it logs any sample still registered.
 Dict &SampleDict()
 {
     static Dict dict;

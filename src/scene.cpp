@@ -160,13 +160,28 @@ int CompareTileDepth(void const *p1, void const *p2)
     return t1->z > t2->z ? 1 : t1->z < t2->z ? -1 : 0;
 }
 
-Scene *default_scene;
+// The process-wide state of the scene, in one record, made on first use and
+// never destroyed, written on the main thread by the scenes themselves: the
+// first scene made (until it is destroyed), which the Ticker's frame hooks
+// reset and render, and the last generation handed out, shared by every
+// scene so that generations never repeat across scenes. Each scene's own
+// state is its SceneData.
+struct SceneState
+{
+    static SceneState &Get()
+    {
+        static SceneState *const state = new SceneState;
+        return *state;
+    }
 
-// Shared by every scene, so that generations never repeat across scenes.
-uint64_t last_generation = 0;
+    Scene *default_scene = nullptr;
+    uint64_t last_generation = 0;
+};
 
 } // namespace
 
+// One scene's state, on the main thread: the lines and tiles queued for
+// the frame, its lights, and the camera stack over the default camera.
 struct SceneData
 {
     Array<Line> lines;
@@ -195,14 +210,16 @@ Scene::Scene(int width, int height) : m_data(new SceneData())
     m_data->line_decl =
         new VertexDeclaration(VertexStream<vec3, vec4>(VertexUsage::Position, VertexUsage::Color));
 
-    if (!default_scene)
-        default_scene = this;
+    SceneState &scenes = SceneState::Get();
+    if (!scenes.default_scene)
+        scenes.default_scene = this;
 }
 
 Scene::~Scene()
 {
-    if (default_scene == this)
-        default_scene = nullptr;
+    SceneState &scenes = SceneState::Get();
+    if (scenes.default_scene == this)
+        scenes.default_scene = nullptr;
     for (VertexBuffer *vb : m_data->batch_buffers)
         delete vb;
     delete m_data->tile_decl;
@@ -212,7 +229,7 @@ Scene::~Scene()
 
 Scene *Scene::GetDefault()
 {
-    return default_scene;
+    return SceneState::Get().default_scene;
 }
 
 void Scene::Reset()
@@ -220,19 +237,19 @@ void Scene::Reset()
     // OpenGL objects released on the game thread since the last frame are
     // deleted here, where the context is current.
     DeleteReleasedObjects();
-    if (default_scene)
-        default_scene->ResetFrame();
+    if (Scene *scene = GetDefault())
+        scene->ResetFrame();
 }
 
 void Scene::Render()
 {
-    if (default_scene)
-        default_scene->RenderFrame();
+    if (Scene *scene = GetDefault())
+        scene->RenderFrame();
 }
 
 void Scene::Touch()
 {
-    m_generation = ++last_generation;
+    m_generation = ++SceneState::Get().last_generation;
 }
 
 void Scene::PushCamera(Camera *cam)

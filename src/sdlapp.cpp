@@ -18,7 +18,9 @@ namespace ruk
 namespace
 {
 
-// True while SIGHUP has SIGTERM's handler.
+// The SDL application's only process-wide state, on the main thread (the
+// SdlApp's constructor and destructor): true while SIGHUP has SIGTERM's
+// handler.
 bool hangup_forwarded = false;
 
 // A closed terminal (SIGHUP) ends the program as SIGTERM does: SDL has

@@ -18,6 +18,8 @@ namespace ruk
 namespace
 {
 
+// The snapshot's only process-wide state: set on the main thread when a
+// picture could not be written, read by SnapshotFailed after the run.
 bool failed = false;
 
 // The last entity drawn in every frame: after frame N it reads the window

@@ -30,9 +30,9 @@ void Add(std::atomic<float> &value, float x)
 
 } // namespace
 
-// The scheduler's state, one instance made during static initialisation
-// (its timer measures the first game tick from then) and torn down after
-// main has returned.
+// The Ticker's process-wide state, one record made during static
+// initialisation (its timer measures the first game tick from then) and torn
+// down after main has returned; the fields say which thread writes them.
 struct Ticker::Data
 {
     ~Data();

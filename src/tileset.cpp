@@ -81,6 +81,9 @@ void ClearOutside(Texture const *t, ivec2 inside, int bytes_per_texel)
     free(zeros);
 }
 
+// The tile sets' only process-wide state: every registered tile set by
+// path, one thread at a time (no lock). Made on first use and destroyed at
+// exit, when it logs any tile set still registered.
 Dict &TileSetDict()
 {
     static Dict dict;

@@ -23,10 +23,6 @@ struct LoaderNode
     int32_t priority;
 };
 
-// Zero-initialised before any constructor runs, so back ends may register
-// from any translation unit's static initialisation.
-LoaderNode *loader_list;
-
 struct RegistryEntry
 {
     uint32_t hash;
@@ -34,21 +30,31 @@ struct RegistryEntry
     Image *image;
 };
 
-// Never destroyed: images live until the process ends, and so stay
-// reachable (and out of the leak check's way) up to the very end.
-Array<RegistryEntry> &Registry()
+// The process-wide state of image/, in one record, made on first use and
+// never destroyed: back ends register from any file's static initialisation,
+// and images live until the process ends, so they stay reachable (and out
+// of the leak check's way) up to the very end.
+struct ImageState
 {
-    static Array<RegistryEntry> &registry = *new Array<RegistryEntry>;
-    return registry;
-}
+    static ImageState &Get()
+    {
+        static ImageState *const state = new ImageState;
+        return *state;
+    }
 
-// Images are taken on the main thread but may be given back by an owner's
-// destructor on the game thread.
-std::mutex &RegistryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
+    // RegisterImageLoader, during static initialisation or on the main
+    // thread: the back ends, highest priority first.
+    LoaderNode *loader_list = nullptr;
+
+    // Image::Create and Image::Destroy, any thread under registry_lock:
+    // every image taken. Images are taken on the main thread but may be
+    // given back by an owner's destructor on the game thread.
+    std::mutex registry_lock;
+    Array<RegistryEntry> registry;
+
+    // LimitPictureSide, any thread: the largest picture side accepted.
+    std::atomic<int> side_limit{ MaxPictureSide };
+};
 
 struct BuiltinLoaders
 {
@@ -59,19 +65,17 @@ struct BuiltinLoaders
     }
 } const builtin_loaders;
 
-std::atomic<int> side_limit{ MaxPictureSide };
-
 } // namespace
 
 void LimitPictureSide(int pixels)
 {
     if (pixels > 0)
-        side_limit = pixels < MaxPictureSide ? pixels : MaxPictureSide;
+        ImageState::Get().side_limit = pixels < MaxPictureSide ? pixels : MaxPictureSide;
 }
 
 int PictureSideLimit()
 {
-    return side_limit;
+    return ImageState::Get().side_limit;
 }
 
 bool CheckPictureSize(char const *name, int64_t width, int64_t height)
@@ -86,7 +90,7 @@ bool CheckPictureSize(char const *name, int64_t width, int64_t height)
 
 void RegisterImageLoader(ImageLoaderFactory factory, int32_t priority)
 {
-    LoaderNode **link = &loader_list;
+    LoaderNode **link = &ImageState::Get().loader_list;
     while (*link && (*link)->priority > priority)
         link = &(*link)->next;
     *link = new LoaderNode{ factory, *link, priority };
@@ -94,12 +98,12 @@ void RegisterImageLoader(ImageLoaderFactory factory, int32_t priority)
 
 Image *Image::Create(char const *name)
 {
-    std::lock_guard<std::mutex> guard(RegistryLock());
-    Array<RegistryEntry> &registry = Registry();
+    ImageState &images = ImageState::Get();
+    std::lock_guard<std::mutex> guard(images.registry_lock);
 
     uint32_t hash = Hash(name);
     Image *img = nullptr;
-    for (RegistryEntry &entry : registry)
+    for (RegistryEntry &entry : images.registry)
         if (entry.hash == hash && entry.name == name)
         {
             img = entry.image;
@@ -109,11 +113,11 @@ Image *Image::Create(char const *name)
     if (!img)
     {
         img = new Image();
-        for (LoaderNode *node = loader_list; node && !img->m_data; node = node->next)
+        for (LoaderNode *node = images.loader_list; node && !img->m_data; node = node->next)
             img->m_data = node->factory(name);
         // The placeholder back end never fails, so there is always data.
         ASSERT(img->m_data, "no image loader could provide %s", name);
-        registry.Push(RegistryEntry{ hash, String(name), img });
+        images.registry.Push(RegistryEntry{ hash, String(name), img });
     }
 
     ++img->m_data->m_refcount;
@@ -122,7 +126,7 @@ Image *Image::Create(char const *name)
 
 void Image::Destroy(Image *img)
 {
-    std::lock_guard<std::mutex> guard(RegistryLock());
+    std::lock_guard<std::mutex> guard(ImageState::Get().registry_lock);
     ASSERT(img->m_data->m_refcount > 0);
     --img->m_data->m_refcount;
 }

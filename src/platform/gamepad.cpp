@@ -11,6 +11,9 @@ bool NoPads(int, PadState &)
     return false;
 }
 
+// The pads' only state, on the main thread: the source SetPadSource
+// installed. Constant-initialised, so ReadPad works from any static
+// initialiser.
 PadSource pad_source = NoPads;
 
 } // namespace

@@ -10,6 +10,8 @@ namespace ruk
 namespace
 {
 
+// The web pacing's only state, on the main thread: when the browser's next
+// frame is due (emscripten_get_now milliseconds), set by SleepForFrame.
 double next_frame_due = 0.0;
 
 } // namespace

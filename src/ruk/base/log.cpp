@@ -40,6 +40,10 @@ void WriteToStandardError(char const *text, int length)
     }
 }
 
+// The log's only process-wide state: where lines go, swapped by SetSink
+// from any thread. Constant-initialised, so a static constructor of any
+// file may log, and atomic, so a swap never tears a line another thread
+// is emitting.
 std::atomic<Log::Sink> sink{ WriteToStandardError };
 
 void Emit(char const *text, int length)
