@@ -16,8 +16,8 @@ namespace ruk
 namespace
 {
 
-// The application's only process-wide state, written by Run on the main
-// thread: when the last frame was presented (steady clock seconds).
+// The application's process-wide state, this and the next, both on the
+// main thread: when Run last presented a frame (steady clock seconds).
 double last_present = 0.0;
 // Whether a draw tick of the frame being drawn asked not to present it.
 bool skip_present = false;
