@@ -1080,18 +1080,19 @@ TEST(Csg, ClosedOperandsGiveClosedResults)
 // small angle: a piece's centre then often lies within the tolerance of a
 // plane it crosses, and judging it as in that plane kept the surface
 // doubled or holed there (the union of a turn of one degree gave up, of
-// three stayed open). The volumes agree with the union's and the
-// intersection's.
+// three stayed open). Where a small loop left open passes close to
+// itself around a needle, its cover met an edge twice (the intersection
+// of spheres turned a degree, the subtraction of four). The volumes agree
+// with the union's and the intersection's.
 TEST(Csg, SpheresTurnedALittleGiveClosedResults)
 {
     struct Case
     {
         char const *a, *b, *op;
     } const cases[] = {
-        { "asph7 2", "asph7 2 ry 1", "csgu" },
-        { "asph7 2", "asph7 2 ry 3", "csgu" },
-        { "asph7 2", "asph7 2 ry 5", "csga" },
-        { "asph7 2", "asph7 2 t .002 .001 .0005", "csgs" },
+        { "asph7 2", "asph7 2 ry 1", "csgu" }, { "asph7 2", "asph7 2 ry 3", "csgu" },
+        { "asph7 2", "asph7 2 ry 5", "csga" }, { "asph4 2", "asph4 2 ry 1", "csga" },
+        { "asph5 2", "asph5 2 ry 4", "csgs" }, { "asph7 2", "asph7 2 t .002 .001 .0005", "csgs" },
     };
     for (Case const &c : cases)
     {

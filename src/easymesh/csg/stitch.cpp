@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "easymesh/weld.h"
@@ -178,11 +179,24 @@ vec3 PolygonNormal(std::vector<vec3> const &p)
 
 constexpr size_t MAX_COVERED_LOOP = 64;
 
+// A triangle by its places in their cyclic order, the least first.
+uint64_t TriangleKey(int a, int b, int c)
+{
+    if (b < a && b < c)
+        std::swap(a, b), std::swap(b, c); // b, c, a
+    else if (c < a && c < b)
+        std::swap(b, c), std::swap(a, b); // c, a, b
+    return (uint64_t)(uint32_t)a << 42 | (uint64_t)(uint32_t)b << 21 | (uint32_t)c;
+}
+
 // Covers one loop of open edges with triangles running against it, ear
 // by ear: of the ears with no other corner of the loop inside, seen along
-// the loop's normal, the best-shaped goes first.
+// the loop's normal, the best-shaped goes first. An ear that is the
+// reverse of a triangle in `stray` (when given) goes before any: the two
+// cancel, and the loop closes without a cover over that piece.
 void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
-               std::unordered_map<int, int> &record, std::vector<Corners> &tris)
+               std::unordered_map<int, int> &record, std::unordered_set<uint64_t> const *stray,
+               std::vector<Corners> &tris)
 {
     std::reverse(loop.begin(), loop.end());
     std::vector<vec3> at;
@@ -225,6 +239,8 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
                         break;
                     }
             }
+            if (stray && stray->count(TriangleKey(loop[ia], loop[ic], loop[i])))
+                quality += 8.0; // above every other kind
             if (quality > best_quality)
                 best_quality = quality, best = i;
         }
@@ -243,14 +259,21 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
 
 // Closes what the cuts left open: every loop of open edges is covered by
 // triangles running the other way, clipped ear by ear, the best-shaped ear
-// first. The loops are small (a piece lost to rounding), so the cover
-// lies within them.
-void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, int64_t &work)
+// first (with cancel, an ear that reverses a triangle already there before
+// all). The loops are small (a piece lost to rounding), so the cover lies
+// within them.
+void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, bool cancel,
+               int64_t &work)
 {
     std::unordered_map<uint64_t, int> runs;
+    std::unordered_set<uint64_t> present;
     for (Corners const &c : tris)
+    {
+        if (cancel)
+            present.insert(TriangleKey(c.at[0], c.at[1], c.at[2]));
         for (int k = 0; k < 3; ++k)
             ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
+    }
     // Open edges by their start, and a mesh vertex at each place they touch.
     std::unordered_map<int, std::vector<int>> from;
     std::unordered_map<int, int> record;
@@ -305,11 +328,36 @@ void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, int64
                 if (loop.size() >= 3 && loop.size() <= MAX_COVERED_LOOP)
                 {
                     work += (int64_t)(loop.size() * loop.size() * loop.size());
-                    CoverLoop(loop, place, record, tris);
+                    CoverLoop(loop, place, record, cancel ? &present : nullptr, tris);
                 }
             }
         }
     }
+}
+
+// How far the triangles are from meeting every edge exactly twice, once
+// either way: the directed edges run more than once, and those run more
+// often than their reverse.
+struct Unmatched
+{
+    int doubled = 0, open = 0;
+};
+
+Unmatched UnmatchedRuns(std::vector<Corners> const &tris)
+{
+    std::unordered_map<uint64_t, int> runs;
+    runs.reserve(tris.size() * 3);
+    for (Corners const &c : tris)
+        for (int k = 0; k < 3; ++k)
+            ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
+    Unmatched u;
+    for (auto const &r : runs)
+    {
+        auto back = runs.find(DirectedKey((int)(uint32_t)r.first, (int)(r.first >> 32)));
+        u.doubled += r.second > 1;
+        u.open += r.second > (back == runs.end() ? 0 : back->second);
+    }
+    return u;
 }
 
 // A triangle lower than the tolerance whose far corner lies over its
@@ -727,15 +775,6 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         std::stable_sort(tris.begin(), tris.end(),
                          [](Corners const &x, Corners const &y) { return x.order < y.order; });
     }
-    // A stray piece over a face already covered is a loop of its own: the
-    // cover meets it back to back and both go.
-    if (close_loops && open_left && work <= budget)
-    {
-        FillLoops(tris, place, work);
-        DropOpposedTwins(tris);
-    }
-    FlipCaps(tris, place, tolerance);
-
     // What is still lower than the tolerance is a needle: its shortest edge
     // is merged to a point, which takes the needle and its neighbour across
     // that edge away and leaves every other edge met as before.
@@ -746,91 +785,149 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             p = merged[p];
         return p;
     };
-    for (int pass = 0; pass < 4; ++pass)
+    auto merge_needles = [&]
     {
-        bool any = false;
-        for (Corners &c : tris)
+        for (int pass = 0; pass < 4; ++pass)
         {
-            for (int k = 0; k < 3; ++k)
-                c.at[k] = final_place(c.at[k]);
-            if (c.at[0] == c.at[1] || c.at[1] == c.at[2] || c.at[2] == c.at[0])
-                continue;
-            int k = 0;
-            float shortest = 1e30f;
-            for (int e = 0; e < 3; ++e)
+            bool any = false;
+            for (Corners &c : tris)
             {
-                float l = length(place[c.at[(e + 1) % 3]] - place[c.at[e]]);
-                if (l < shortest)
-                    shortest = l, k = e;
+                for (int k = 0; k < 3; ++k)
+                    c.at[k] = final_place(c.at[k]);
+                if (c.at[0] == c.at[1] || c.at[1] == c.at[2] || c.at[2] == c.at[0])
+                    continue;
+                int k = 0;
+                float shortest = 1e30f;
+                for (int e = 0; e < 3; ++e)
+                {
+                    float l = length(place[c.at[(e + 1) % 3]] - place[c.at[e]]);
+                    if (l < shortest)
+                        shortest = l, k = e;
+                }
+                // Edges barely longer than the tolerance go too: they make the
+                // same slivers.
+                bool const low = Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) < tolerance;
+                int u = c.at[k], w = c.at[(k + 1) % 3];
+                float longest = std::max({ length(place[c.at[1]] - place[c.at[0]]),
+                                           length(place[c.at[2]] - place[c.at[1]]),
+                                           length(place[c.at[0]] - place[c.at[2]]) });
+                float const reach =
+                    low ? std::max(10.f * tolerance, 0.01f * longest) : 2.f * tolerance;
+                if (!(shortest < reach) || (u < first_vertex && w < first_vertex))
+                    continue;
+                if (w < first_vertex || (u >= first_vertex && w < u))
+                    std::swap(u, w);
+                merged[w] = u;
+                any = true;
             }
-            // Edges barely longer than the tolerance go too: they make the
-            // same slivers.
-            bool const low = Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) < tolerance;
-            int u = c.at[k], w = c.at[(k + 1) % 3];
-            float longest = std::max({ length(place[c.at[1]] - place[c.at[0]]),
-                                       length(place[c.at[2]] - place[c.at[1]]),
-                                       length(place[c.at[0]] - place[c.at[2]]) });
-            float const reach = low ? std::max(10.f * tolerance, 0.01f * longest) : 2.f * tolerance;
-            if (!(shortest < reach) || (u < first_vertex && w < first_vertex))
-                continue;
-            if (w < first_vertex || (u >= first_vertex && w < u))
-                std::swap(u, w);
-            merged[w] = u;
-            any = true;
+            size_t kept = 0;
+            for (Corners c : tris)
+            {
+                for (int k = 0; k < 3; ++k)
+                    c.at[k] = final_place(c.at[k]);
+                if (c.at[0] != c.at[1] && c.at[1] != c.at[2] && c.at[2] != c.at[0])
+                    tris[kept++] = c;
+            }
+            tris.resize(kept);
+            if (!any)
+                break;
         }
-        size_t kept = 0;
-        for (Corners c : tris)
-        {
-            for (int k = 0; k < 3; ++k)
-                c.at[k] = final_place(c.at[k]);
-            if (c.at[0] != c.at[1] && c.at[1] != c.at[2] && c.at[2] != c.at[0])
-                tris[kept++] = c;
-        }
-        tris.resize(kept);
-        if (!any)
-            break;
-    }
-    // Merging can leave a cap where a needle was.
-    FlipCaps(tris, place, tolerance);
-    // It can also bring two places onto one position: a triangle and its
-    // reverse over them then make a fin of no volume.
-    if (drop_fins)
+    };
+    auto drop_merged_fins = [&]
     {
-        std::unordered_multimap<uint64_t, int> by_position;
-        auto bits = [](float f)
+        // Merging can also bring two places onto one position: a triangle and its
+        // reverse over them then make a fin of no volume.
+        if (drop_fins)
         {
-            uint32_t b;
-            std::memcpy(&b, &f, sizeof b);
-            return (uint64_t)b;
-        };
-        std::vector<Corners> marked = tris;
-        for (size_t i = 0; i < marked.size(); ++i)
-        {
-            Corners &c = marked[i];
-            c.v[0] = (int)i; // to find the original again
-            for (int k = 0; k < 3; ++k)
+            std::unordered_multimap<uint64_t, int> by_position;
+            auto bits = [](float f)
             {
-                vec3 const p = vert[c.at[k]].position;
-                uint64_t const key = bits(p.x) * 0x9E3779B97F4A7C15ull ^
-                                     bits(p.y) * 0xC2B2AE3D27D4EB4Full ^
-                                     bits(p.z) * 0x165667B19E3779F9ull;
-                int same = -1;
-                for (auto r = by_position.find(key); r != by_position.end() && r->first == key; ++r)
-                    if (vert[r->second].position == p)
-                        same = r->second;
-                if (same < 0)
-                    by_position.emplace(key, same = c.at[k]);
-                c.at[k] = same;
+                uint32_t b;
+                std::memcpy(&b, &f, sizeof b);
+                return (uint64_t)b;
+            };
+            std::vector<Corners> marked = tris;
+            for (size_t i = 0; i < marked.size(); ++i)
+            {
+                Corners &c = marked[i];
+                c.v[0] = (int)i; // to find the original again
+                for (int k = 0; k < 3; ++k)
+                {
+                    vec3 const p = vert[c.at[k]].position;
+                    uint64_t const key = bits(p.x) * 0x9E3779B97F4A7C15ull ^
+                                         bits(p.y) * 0xC2B2AE3D27D4EB4Full ^
+                                         bits(p.z) * 0x165667B19E3779F9ull;
+                    int same = -1;
+                    for (auto r = by_position.find(key); r != by_position.end() && r->first == key;
+                         ++r)
+                        if (vert[r->second].position == p)
+                            same = r->second;
+                    if (same < 0)
+                        by_position.emplace(key, same = c.at[k]);
+                    c.at[k] = same;
+                }
+            }
+            work += (int64_t)marked.size() * 3;
+            if (DropOpposedTwins(marked))
+            {
+                std::vector<Corners> kept;
+                kept.reserve(marked.size());
+                for (Corners const &c : marked)
+                    kept.push_back(tris[c.v[0]]);
+                tris.swap(kept);
             }
         }
-        work += (int64_t)marked.size() * 3;
-        if (DropOpposedTwins(marked))
+    };
+    // A stray piece over a face already covered is a loop of its own: the
+    // cover meets it back to back and both go.
+    bool const fill = close_loops && open_left && work <= budget;
+    auto close_up = [&](bool needles_first)
+    {
+        if (needles_first)
         {
-            std::vector<Corners> kept;
-            kept.reserve(marked.size());
-            for (Corners const &c : marked)
-                kept.push_back(tris[c.v[0]]);
-            tris.swap(kept);
+            FlipCaps(tris, place, tolerance);
+            merge_needles();
+        }
+        if (fill)
+        {
+            FillLoops(tris, place, needles_first, work);
+            DropOpposedTwins(tris);
+        }
+        FlipCaps(tris, place, tolerance);
+        merge_needles();
+        // Merging can leave a cap where a needle was.
+        FlipCaps(tris, place, tolerance);
+        drop_merged_fins();
+    };
+    // Covering the loops first keeps the most of the surface. A loop that
+    // passes within a needle's width of itself is two loops, though, and
+    // its cover can meet an edge twice (the needle's edge and its own):
+    // then the needles go first, so that the loop splits where it touches
+    // itself, and an ear that reverses a stray piece is taken before any.
+    // The better of the two is kept. An exclusive or meets along its cut
+    // twice by design, and is covered once.
+    std::vector<Corners> first_try;
+    if (fill && drop_fins)
+        first_try = tris;
+    close_up(false);
+    if (!first_try.empty())
+    {
+        work += (int64_t)tris.size() * 3;
+        Unmatched const first_faults = UnmatchedRuns(tris);
+        if (first_faults.doubled > 0)
+        {
+            std::vector<Corners> first = tris;
+            std::vector<int> first_merged = merged;
+            tris.swap(first_try);
+            std::fill(merged.begin(), merged.end(), -1);
+            close_up(true);
+            work += (int64_t)tris.size() * 3;
+            Unmatched const faults = UnmatchedRuns(tris);
+            if (faults.doubled >= first_faults.doubled || faults.open > first_faults.open)
+            {
+                tris.swap(first);
+                merged.swap(first_merged);
+            }
         }
     }
     for (int v = first_vertex; v < vert.Count(); ++v)
