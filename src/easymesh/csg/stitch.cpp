@@ -29,6 +29,30 @@ uint64_t DirectedKey(int a, int b)
     return (uint64_t)(uint32_t)a << 32 | (uint32_t)b;
 }
 
+// How many times each directed edge of the triangles is run. `room`, when
+// not 0, is reserved first; the map's order, and so the order of what is
+// made from it, depends on it.
+using EdgeRuns = std::unordered_map<uint64_t, int>;
+
+EdgeRuns CountRuns(std::vector<Corners> const &tris, size_t room)
+{
+    EdgeRuns runs;
+    if (room)
+        runs.reserve(room);
+    for (Corners const &c : tris)
+        for (int k = 0; k < 3; ++k)
+            ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
+    return runs;
+}
+
+// Whether the directed edge a -> b, run `count` times, is run more often
+// than its reverse: an edge still open.
+bool RunsAhead(EdgeRuns const &runs, int a, int b, int count)
+{
+    auto back = runs.find(DirectedKey(b, a));
+    return count > (back == runs.end() ? 0 : back->second);
+}
+
 uint64_t EdgeKey(int a, int b)
 {
     return a < b ? DirectedKey(a, b) : DirectedKey(b, a);
@@ -265,15 +289,11 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
 void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, bool cancel,
                int64_t &work)
 {
-    std::unordered_map<uint64_t, int> runs;
+    EdgeRuns runs = CountRuns(tris, 0);
     std::unordered_set<uint64_t> present;
-    for (Corners const &c : tris)
-    {
-        if (cancel)
+    if (cancel)
+        for (Corners const &c : tris)
             present.insert(TriangleKey(c.at[0], c.at[1], c.at[2]));
-        for (int k = 0; k < 3; ++k)
-            ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
-    }
     // Open edges by their start, and a mesh vertex at each place they touch.
     std::unordered_map<int, std::vector<int>> from;
     std::unordered_map<int, int> record;
@@ -282,8 +302,7 @@ void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, bool 
         {
             int a = c.at[k], b = c.at[(k + 1) % 3];
             auto r = runs.find(DirectedKey(a, b));
-            auto back = runs.find(DirectedKey(b, a));
-            if (r->second <= (back == runs.end() ? 0 : back->second))
+            if (!RunsAhead(runs, a, b, r->second))
                 continue;
             --r->second; // each surplus run once
             from[a].push_back(b);
@@ -345,17 +364,12 @@ struct Unmatched
 
 Unmatched UnmatchedRuns(std::vector<Corners> const &tris)
 {
-    std::unordered_map<uint64_t, int> runs;
-    runs.reserve(tris.size() * 3);
-    for (Corners const &c : tris)
-        for (int k = 0; k < 3; ++k)
-            ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
+    EdgeRuns const runs = CountRuns(tris, tris.size() * 3);
     Unmatched u;
     for (auto const &r : runs)
     {
-        auto back = runs.find(DirectedKey((int)(uint32_t)r.first, (int)(r.first >> 32)));
         u.doubled += r.second > 1;
-        u.open += r.second > (back == runs.end() ? 0 : back->second);
+        u.open += RunsAhead(runs, (int)(r.first >> 32), (int)(uint32_t)r.first, r.second);
     }
     return u;
 }
@@ -535,17 +549,12 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         tris[i].order = (int)i;
     {
         work += (int64_t)tris.size() * 3;
-        std::unordered_map<uint64_t, int> runs;
-        runs.reserve(tris.size() * 3);
-        for (Corners const &c : tris)
-            for (int k = 0; k < 3; ++k)
-                ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
+        EdgeRuns const runs = CountRuns(tris, tris.size() * 3);
         std::vector<char> hot(vert.Count(), 0);
         for (auto const &r : runs)
         {
             int a = (int)(r.first >> 32), b = (int)(uint32_t)r.first;
-            auto back = runs.find(DirectedKey(b, a));
-            if (r.second > (back == runs.end() ? 0 : back->second))
+            if (RunsAhead(runs, a, b, r.second))
                 hot[a] = hot[b] = 1;
         }
         std::vector<Corners> taking;
@@ -573,19 +582,14 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     {
         work += (int64_t)(tris.size() + met.size()) * 3;
         // Edges not met by as many triangles running the other way.
-        std::unordered_map<uint64_t, int> runs;
-        runs.reserve((tris.size() + met.size()) * 3);
-        for (Corners const &c : tris)
-            for (int k = 0; k < 3; ++k)
-                ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
+        EdgeRuns runs = CountRuns(tris, (tris.size() + met.size()) * 3);
         for (uint64_t key : met)
             ++runs[key];
         std::vector<std::pair<int, int>> open;
         for (auto const &r : runs)
         {
             int a = (int)(r.first >> 32), b = (int)(uint32_t)r.first;
-            auto back = runs.find(DirectedKey(b, a));
-            if (r.second > (back == runs.end() ? 0 : back->second))
+            if (RunsAhead(runs, a, b, r.second))
                 open.emplace_back(a, b);
         }
         open_left = !open.empty();
