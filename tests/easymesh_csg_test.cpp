@@ -950,8 +950,8 @@ TEST(BspTreeDeath, CutAgainstNeedsEmptyLists)
 TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
 {
     // Self-crossing operands (solids merged without a boolean) break into
-    // pieces without end; the budget stops the operation and fails the
-    // mesh like the vertex limit.
+    // far more pieces than a mesh holds: the budget or the vertex limit
+    // stops the operation and fails the mesh.
     for (char const *script :
          { "[asph16 2 [asph16 2 t .5 .5 .5] [asph16 2 t .2 .3 .4 [asph16 2 t .7 .1 .3] csgu]]",
            "[acap 4 0.5031 1.3 [t -0.2031 -0.6094 -1.969 rx 126.6 afcb 3.847 1.097 0.4562 0.05] "
@@ -962,8 +962,10 @@ TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
         ruk_test::CaptureLog();
         EXPECT_FALSE(mesh.Compile(script)) << script;
         std::string log = ruk_test::GetCapturedLog();
-        EXPECT_NE(log.find("ERROR: EasyMesh: constructive solid geometry gave up after"),
-                  std::string::npos)
+        EXPECT_TRUE(log.find("ERROR: EasyMesh: constructive solid geometry gave up after") !=
+                        std::string::npos ||
+                    log.find("ERROR: EasyMesh: constructive solid geometry needs") !=
+                        std::string::npos)
             << log;
         EXPECT_TRUE(mesh.HasFailed());
     }

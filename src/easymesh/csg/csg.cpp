@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "easymesh/csg/bsp_tree.h"
+#include "easymesh/csg/cut_list.h"
 #include "easymesh/csg/intersect.h"
+#include "easymesh/csg/local_cuts.h"
 #include "easymesh/csg/stitch.h"
 #include "easymesh/easymesh.h"
 #include "easymesh/mesh_stats.h"
@@ -52,14 +54,6 @@ Action Decide(CsgOperation op, bool operand_b, int cls)
     }
     return Action::Keep;
 }
-
-struct Cut
-{
-    int position; // of the triangle's first index
-    int result;   // CutAgainst's
-    Array<CutVertex> vertices;
-    Array<CutTriangle> pieces;
-};
 
 // Applies the operation to the cut triangles: appends the pieces of those
 // that were cut, deletes or turns pieces by their class, and drops the
@@ -141,76 +135,29 @@ void ApplyCuts(EasyMesh &mesh, CsgOperation op, int b_start, std::vector<Cut> co
     }
 }
 
-struct Bounds
+BoundingBox TriangleBounds(EasyMesh const &mesh, int first, int end)
 {
-    vec3 lo = vec3(INFINITY), hi = vec3(-INFINITY);
-
-    bool Empty() const { return lo.x > hi.x; }
-    void Add(vec3 p)
-    {
-        for (int k = 0; k < 3; ++k)
-        {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    }
-    void Add(Bounds const &b)
-    {
-        Add(b.lo);
-        Add(b.hi);
-    }
-    Bounds Grown(float by) const { return Bounds{ lo - vec3(by), hi + vec3(by) }; }
-    bool Overlaps(Bounds const &b) const
-    {
-        for (int k = 0; k < 3; ++k)
-            if (hi[k] < b.lo[k] || b.hi[k] < lo[k])
-                return false;
-        return true;
-    }
-    // The margin within which a cut is looked for: a thousandth of the
-    // size, as the trees' own apart test takes it.
-    float Margin() const
-    {
-        float m = 1e-3f;
-        for (int k = 0; k < 3; ++k)
-            m += 1e-3f * (hi[k] - lo[k]);
-        return m;
-    }
-    // Whether the boxes lie apart by more than that margin (of either).
-    bool Apart(Bounds const &other) const
-    {
-        return !Grown(std::max(Margin(), other.Margin())).Overlaps(other);
-    }
-};
-
-Bounds TriangleBounds(EasyMesh const &mesh, int first, int end)
-{
-    Bounds b;
+    BoundingBox b;
     for (int i = first; i < end; ++i)
         b.Add(mesh.Vertices()[mesh.Indices()[i]].position);
     return b;
 }
 
-// Where the operands are in the index list (see Csg).
-struct Operands
+// Whether the boxes lie apart by more than the margin (of either) within
+// which cuts are looked for.
+bool Apart(BoundingBox const &a, BoundingBox const &b)
 {
-    int a_start, b_start, end;
-    int a_vertices; // the first vertex made after A's bracket opened
+    return !a.Grown(std::max(CutMargin(a), CutMargin(b))).Meets(b);
+}
 
-    int First(bool b) const { return b ? b_start : a_start; }
-    int End(bool b) const { return b ? end : b_start; }
-};
-
-// The class a closed operand gives what lies far from it: outside, or
-// inside when it is turned inside out.
-int FarSide(EasyMesh const &mesh, Operands const &in, bool b)
+int FarSide(EasyMesh const &mesh, CsgOperands const &in, bool b)
 {
-    return EnclosedVolume(mesh, in.First(b), in.End(b)) < 0.0 ? 0 : 1;
+    return FarSide(mesh, in.First(b), in.End(b));
 }
 
 // Operands whose bounds lie apart cannot cut each other: each triangle is
 // one piece, of the far side of the other operand.
-std::vector<Cut> ClassifyApart(EasyMesh const &mesh, CsgOperation op, Operands const &in,
+std::vector<Cut> ClassifyApart(EasyMesh const &mesh, CsgOperation op, CsgOperands const &in,
                                int64_t &need_vertices)
 {
     int const cls[2] = { FarSide(mesh, in, true), FarSide(mesh, in, false) };
@@ -234,94 +181,49 @@ std::vector<Cut> ClassifyApart(EasyMesh const &mesh, CsgOperation op, Operands c
 constexpr int64_t COST_SCAN = 4;
 
 // The tree of operand `of` (A: false, B: true), for cutting the other
-// operand. For closed operands it covers only the box around the other
-// operand's triangles that come near it: the rest of it can neither cut
-// nor be met there, and a tree of all of it can take many times the nodes.
-void BuildTree(BspTree &tree, EasyMesh const &mesh, Operands const &in, bool of, bool closed,
-               int64_t &scans)
+// operand: all of its triangles, in index order.
+void BuildTree(BspTree &tree, EasyMesh const &mesh, CsgOperands const &in, bool of)
 {
     auto corner = [&](int o, int k) { return mesh.Vertices()[mesh.Indices()[o + k]].position; };
-    auto bounds = [&](int o)
-    {
-        Bounds b;
-        for (int k = 0; k < 3; ++k)
-            b.Add(corner(o, k));
-        return b;
-    };
-    int const first = in.First(of), end = in.End(of);
-    if (closed)
-    {
-        Bounds const own = TriangleBounds(mesh, first, end);
-        float const margin = own.Margin();
-        Bounds const reach = own.Grown(margin);
-        Bounds box;
-        for (int o = in.First(!of); o + 2 < in.End(!of); o += 3)
-            if (bounds(o).Overlaps(reach))
-                box.Add(bounds(o));
-        scans += (in.end - in.a_start) / 3;
-        if (box.Empty())
-        {
-            // Nothing comes near: walls around a point well clear of the
-            // operand put every other triangle on the far side.
-            box.Add(own.hi + (own.hi - own.lo) + vec3(1.f));
-            box = box.Grown(2.f * margin);
-            tree.ConfineTo(box.lo, box.hi, own.lo, own.hi);
-            return;
-        }
-        box = box.Grown(2.f * margin);
-        tree.ConfineTo(box.lo, box.hi, own.lo, own.hi);
-        for (int o = first; o + 2 < end; o += 3)
-            if (bounds(o).Overlaps(box))
-                tree.AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
-        if (!tree.HasFaces())
-        {
-            // The box holds no face: it lies wholly on one side.
-            vec3 const centre = (box.lo + box.hi) * 0.5f;
-            double const w = WindingNumber(mesh, first, end, centre);
-            int const far = EnclosedVolume(mesh, first, end) < 0.0 ? 0 : 1;
-            tree.SetEmptyBoxSide(std::fabs(w) > 0.5 ? 1 - far : far);
-            scans += 4 * (end - first) / 3;
-        }
-        return;
-    }
-    for (int o = first; o + 2 < end; o += 3)
+    for (int o = in.First(of); o + 2 < in.End(of); o += 3)
         tree.AddTriangle(o, corner(o, 0), corner(o, 1), corner(o, 2));
 }
 
-// Cuts every triangle of each operand along the other's tree, counting
-// what applying the cuts will add. The trees share `budget`, each spending
-// what the other has left of it; the cutting stops once the vertices it
-// needs pass `room`, as the vertex limit refuses the operation anyway.
-std::vector<Cut> CutOperands(EasyMesh const &mesh, CsgOperation op, Operands const &in,
-                             BspTree tree[2], int64_t budget, int64_t room, int64_t &need_vertices,
-                             int64_t &need_indices)
+// Cuts every triangle of each operand along a tree of the whole other
+// operand, counting what applying the cuts will add: for operands that
+// are not closed, whose faces alone cannot tell a side far from them. The
+// trees share `budget`, each spending what the other has left of it; the
+// cutting stops once the vertices it needs pass `room`, as the vertex
+// limit refuses the operation anyway. False when the budget ran out.
+bool CutAlongWholeTrees(EasyMesh const &mesh, CsgOperation op, CsgOperands const &in,
+                        int64_t budget, int64_t room, std::vector<Cut> &cuts, CutNeeds &needs,
+                        int64_t &work)
 {
     auto corner = [&](int o, int k) { return mesh.Vertices()[mesh.Indices()[o + k]].position; };
-    std::vector<Cut> cuts;
+    BspTree tree[2];
+    for (int t = 0; t < 2; ++t)
+    {
+        tree[t].LimitWork(budget - work - tree[0].Work());
+        BuildTree(tree[t], mesh, in, t == 1);
+    }
     cuts.reserve((in.end - in.a_start) / 3);
-    tree[1].LimitWork(budget - tree[0].Work());
+    tree[1].LimitWork(budget - work - tree[0].Work());
     for (int o = in.a_start; o + 2 < in.end; o += 3)
     {
-        if (tree[0].Exhausted() || tree[1].Exhausted() || need_vertices > room)
+        if (tree[0].Exhausted() || tree[1].Exhausted() || needs.vertices > room)
             break;
         bool operand_b = o >= in.b_start;
         if (o == in.b_start)
-            tree[0].LimitWork(budget - tree[1].Work());
+            tree[0].LimitWork(budget - work - tree[1].Work());
         cuts.emplace_back();
         Cut &cut = cuts.back();
         cut.position = o;
         cut.result = tree[operand_b ? 0 : 1].CutAgainst(corner(o, 0), corner(o, 1), corner(o, 2),
                                                         cut.vertices, cut.pieces);
-        if (cut.result == 1)
-        {
-            need_vertices += cut.vertices.Count() - 3;
-            need_indices += 3 * cut.pieces.Count();
-        }
-        if (op == CsgOperation::Xor)
-            for (CutTriangle const &t : cut.pieces)
-                need_vertices += t.cls == 0 ? 3 : 0;
+        needs.Count(op, cut);
     }
-    return cuts;
+    work += tree[0].Work() + tree[1].Work();
+    return !tree[0].Exhausted() && !tree[1].Exhausted() && work <= budget;
 }
 
 } // namespace
@@ -332,9 +234,9 @@ void EasyMesh::Csg(CsgOperation op)
         return;
 
     int const cursors = m_cursors.Count();
-    Operands const in = { cursors > 1 ? m_cursors[cursors - 2].index_start : 0,
-                          Cursor().index_start, IndexCount(),
-                          cursors > 1 ? m_cursors[cursors - 2].vertex_start : 0 };
+    CsgOperands const in = { cursors > 1 ? m_cursors[cursors - 2].index_start : 0,
+                             Cursor().index_start, IndexCount(),
+                             cursors > 1 ? m_cursors[cursors - 2].vertex_start : 0 };
     // Commands after the boolean in its bracket see only what they make.
     auto finish = [&]() { Cursor() = MeshCursor{ VertexCount(), IndexCount() }; };
 
@@ -345,8 +247,8 @@ void EasyMesh::Csg(CsgOperation op)
         return finish();
 
     int64_t need_vertices = 0, need_indices = 0;
-    if (TriangleBounds(*this, in.a_start, in.b_start)
-            .Apart(TriangleBounds(*this, in.b_start, in.end)))
+    if (Apart(TriangleBounds(*this, in.a_start, in.b_start),
+              TriangleBounds(*this, in.b_start, in.end)))
     {
         std::vector<Cut> const cuts = ClassifyApart(*this, op, in, need_vertices);
         if (!MakeRoom(need_vertices, 0, "constructive solid geometry"))
@@ -369,26 +271,23 @@ void EasyMesh::Csg(CsgOperation op)
     int64_t limit = BspTree::WorkLimit;
     if (m_csg_allowed >= 0)
         limit = std::min(limit, m_csg_allowed - m_csg_spent);
-    BspTree tree[2];
-    for (int t = 0; t < 2; ++t)
-    {
-        if (closed)
-            tree[t].SetFarSide(FarSide(*this, in, t == 1));
-        tree[t].LimitWork(limit - COST_SCAN * scans - tree[0].Work() - tree[1].Work());
-        BuildTree(tree[t], *this, in, t == 1, closed, scans);
-    }
     // Cut everything first: positions do not change below, and knowing the
     // whole need lets the vertex limit refuse the operation before any of it
     // is applied.
-    std::vector<Cut> const cuts =
-        CutOperands(*this, op, in, tree, limit - COST_SCAN * scans,
-                    (int64_t)MaxVertices - VertexCount(), need_vertices, need_indices);
-    int64_t const spent = tree[0].Work() + tree[1].Work() + COST_SCAN * scans;
+    std::vector<Cut> cuts;
+    CutNeeds needs;
+    int64_t const room = (int64_t)MaxVertices - VertexCount();
+    int64_t spent = COST_SCAN * scans;
+    bool const within =
+        closed ? CutClosedOperands(*this, op, in, weld, limit, room, cuts, needs, spent)
+               : CutAlongWholeTrees(*this, op, in, limit, room, cuts, needs, spent);
+    need_vertices += needs.vertices;
+    need_indices += needs.indices;
     // Within a script the count is of all its booleans so far.
     m_csg_spent += spent;
     // Pieces that cannot fit are refused as such, however far the cutting
     // got.
-    if (need_vertices > (int64_t)MaxVertices - VertexCount())
+    if (need_vertices > room)
     {
         MakeRoom(need_vertices, need_indices, "constructive solid geometry");
         return;
@@ -400,7 +299,7 @@ void EasyMesh::Csg(CsgOperation op)
                    steps);
         m_failure = MeshFailure::BooleanGaveUp;
     };
-    if (tree[0].Exhausted() || tree[1].Exhausted() || spent > limit)
+    if (!within || spent > limit)
         return give_up(m_csg_allowed >= 0 ? m_csg_spent : spent);
     if (!MakeRoom(need_vertices, need_indices, "constructive solid geometry"))
         return;

@@ -1,0 +1,94 @@
+#include "easymesh/csg/box_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ruk
+{
+
+namespace
+{
+
+// The grid's size, in cells: one or two triangles per cell in the largest
+// meshes the vertex limit allows.
+constexpr double GRID_CELLS = 1 << 18;
+
+} // namespace
+
+BoxGrid::BoxGrid(std::vector<BoundingBox> const &boxes, BoundingBox const &region)
+    : m_region(region)
+{
+    if (region.Empty())
+        return;
+    std::vector<float> extent;
+    for (int j = 0; j < (int)boxes.size(); ++j)
+    {
+        BoundingBox const &b = boxes[j];
+        if (!b.Meets(region))
+            continue;
+        m_placed.push_back(j);
+        extent.push_back(std::max({ b.hi.x - b.lo.x, b.hi.y - b.lo.y, b.hi.z - b.lo.z }));
+    }
+    if (m_placed.empty())
+        return;
+    // The median, so that a few large boxes do not set the size.
+    std::nth_element(extent.begin(), extent.begin() + extent.size() / 2, extent.end());
+    double cell = std::max((double)extent[extent.size() / 2], 1e-6);
+    double cells = 1.0;
+    for (int k = 0; k < 3; ++k)
+        cells *= (double)(region.hi[k] - region.lo[k]) / cell + 1.0;
+    if (cells > GRID_CELLS)
+        cell *= std::cbrt(cells / GRID_CELLS);
+    m_inverse = 1.0 / cell;
+    for (int k = 0; k < 3; ++k)
+        m_size[k] = std::max(1, (int)std::ceil((region.hi[k] - region.lo[k]) * m_inverse));
+
+    // Counted per cell, then placed.
+    m_start.assign((size_t)m_size[0] * m_size[1] * m_size[2] + 1, 0);
+    int lo[3], hi[3];
+    auto each_cell = [&](auto &&visit)
+    {
+        for (int z = lo[2]; z <= hi[2]; ++z)
+            for (int y = lo[1]; y <= hi[1]; ++y)
+                for (int x = lo[0]; x <= hi[0]; ++x)
+                    visit(Cell(x, y, z));
+    };
+    std::vector<int> small;
+    for (int j : m_placed)
+        if (Range(boxes[j], lo, hi))
+        {
+            small.push_back(j);
+            each_cell([&](int c) { ++m_start[c + 1]; });
+        }
+        else
+            m_large.push_back(j);
+    for (size_t c = 1; c < m_start.size(); ++c)
+        m_start[c] += m_start[c - 1];
+    std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+    m_members.resize(m_start.back());
+    for (int j : small)
+    {
+        Range(boxes[j], lo, hi);
+        each_cell([&](int c) { m_members[fill[c]++] = j; });
+    }
+}
+
+int BoxGrid::Clamp(float v, int k) const
+{
+    double c = std::floor((v - m_region.lo[k]) * m_inverse);
+    return (int)std::min(std::max(c, 0.0), (double)(m_size[k] - 1));
+}
+
+bool BoxGrid::Range(BoundingBox const &b, int lo[3], int hi[3]) const
+{
+    int64_t count = 1;
+    for (int k = 0; k < 3; ++k)
+    {
+        lo[k] = Clamp(b.lo[k], k);
+        hi[k] = Clamp(b.hi[k], k);
+        count *= hi[k] - lo[k] + 1;
+    }
+    return count <= MAX_CELLS;
+}
+
+} // namespace ruk

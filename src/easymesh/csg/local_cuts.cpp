@@ -1,0 +1,362 @@
+#include "easymesh/csg/local_cuts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "easymesh/mesh_stats.h"
+
+namespace ruk
+{
+
+namespace
+{
+
+// What the work counts for a pass over one triangle (a box, a grid entry,
+// a group): a few steps, as the trees count theirs.
+constexpr int64_t COST_SCAN = 4;
+
+// The number of triangles' sizes a cell of cut triangles spans: larger
+// cells make fewer trees, each of more faces.
+constexpr float CELL_TRIANGLES = 4.f;
+
+vec3 Corner(EasyMesh const &mesh, int o, int k)
+{
+    return mesh.Vertices()[mesh.Indices()[o + k]].position;
+}
+
+BoundingBox TriangleBox(EasyMesh const &mesh, int o)
+{
+    BoundingBox b;
+    for (int k = 0; k < 3; ++k)
+        b.Add(Corner(mesh, o, k));
+    return b;
+}
+
+// One operand: its triangles' boxes and a grid over them, its bounds and
+// the class of what lies far from it.
+struct Operand
+{
+    int first, end;
+    std::vector<BoundingBox> boxes;
+    BoundingBox bounds;
+    int far_side;
+    BoxGrid grid;
+
+    Operand(EasyMesh const &mesh, int first_index, int end_index)
+        : first(first_index), end(end_index), boxes(Boxes(mesh, first_index, end_index)),
+          bounds(Bounds(boxes)), far_side(FarSide(mesh, first_index, end_index)),
+          grid(boxes, bounds)
+    {
+    }
+    int Count() const { return (end - first) / 3; }
+
+    // The triangles whose boxes meet `box`, in index order.
+    void Meeting(BoundingBox const &box, std::vector<int> &found) const
+    {
+        found.clear();
+        grid.ForNear(box,
+                     [&](int j)
+                     {
+                         if (boxes[j].Meets(box))
+                             found.push_back(j);
+                     });
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+    }
+
+private:
+    static std::vector<BoundingBox> Boxes(EasyMesh const &mesh, int first, int end)
+    {
+        std::vector<BoundingBox> boxes;
+        boxes.reserve((end - first) / 3);
+        for (int o = first; o + 2 < end; o += 3)
+            boxes.push_back(TriangleBox(mesh, o));
+        return boxes;
+    }
+    static BoundingBox Bounds(std::vector<BoundingBox> const &boxes)
+    {
+        BoundingBox b;
+        for (BoundingBox const &t : boxes)
+            b.Add(t);
+        return b;
+    }
+};
+
+// Groups of triangles connected through shared corners (after welding):
+// one union-find over the vertices.
+class CornerGroups
+{
+public:
+    CornerGroups(int vertices, int first_vertex, Array<int> const &weld)
+        : m_first(first_vertex), m_weld(weld), m_parent(vertices)
+    {
+        for (int v = 0; v < vertices; ++v)
+            m_parent[v] = v;
+    }
+    void Join(EasyMesh const &mesh, int o)
+    {
+        int const r0 = Of(mesh.Indices()[o]);
+        for (int k = 1; k < 3; ++k)
+        {
+            int const r = Of(mesh.Indices()[o + k]);
+            if (r != r0)
+                m_parent[std::max(r, r0)] = std::min(r, r0);
+        }
+    }
+    // The group of a vertex.
+    int Of(int v)
+    {
+        int const w = v < m_first ? -1 : m_weld[v - m_first];
+        v = w < 0 ? v : m_first + w;
+        while (m_parent[v] != v)
+            v = m_parent[v] = m_parent[m_parent[v]];
+        return v;
+    }
+
+private:
+    int m_first;
+    Array<int> const &m_weld;
+    std::vector<int> m_parent;
+};
+
+// The triangles whose boxes meet, both grown by `margin`, a box of the
+// other operand: by B's grid, queried with A's boxes.
+void MarkTouching(Operand const &a, Operand const &b, float margin, std::vector<char> &near,
+                  int64_t &work)
+{
+    near.assign(a.boxes.size() + b.boxes.size(), 0);
+    BoundingBox const region = a.bounds.Grown(margin).Common(b.bounds.Grown(margin));
+    if (region.Empty())
+        return;
+    int64_t tests = 0;
+    for (size_t i = 0; i < a.boxes.size(); ++i)
+    {
+        if (!a.boxes[i].Meets(region))
+            continue;
+        BoundingBox const query = a.boxes[i].Grown(2.f * margin);
+        b.grid.ForNear(query,
+                       [&](int j)
+                       {
+                           ++tests;
+                           if (query.Meets(b.boxes[j]))
+                               near[i] = near[a.boxes.size() + j] = 1;
+                       });
+    }
+    work += tests + COST_SCAN * (b.grid.Size() + a.grid.Size());
+}
+
+// The class of a point well clear of operand y, by how often y winds
+// around it.
+int SideOfClearPoint(EasyMesh const &mesh, Operand const &y, vec3 p, int64_t &work)
+{
+    if (!y.bounds.Grown(CutMargin(y.bounds)).Meets(BoundingBox{ p, p }))
+        return y.far_side;
+    work += COST_SCAN * y.Count();
+    double const w = WindingNumber(mesh, y.first, y.end, p);
+    return std::fabs(w) > 0.5 ? 1 - y.far_side : y.far_side;
+}
+
+// Everything one CutClosedOperands call works with.
+struct LocalCutting
+{
+    EasyMesh const &mesh;
+    CsgOperation op;
+    CsgOperands const &in;
+    Array<int> const &weld;
+    int64_t budget, room;
+    std::vector<Cut> &cuts;
+    CutNeeds &needs;
+    int64_t &work;
+    Operand operand[2];
+    float margin;
+    std::vector<char> near;
+
+    Cut &CutAt(int o) { return cuts[(o - in.a_start) / 3]; }
+    bool Near(int o) const { return near[(o - in.a_start) / 3] != 0; }
+
+    // The cell of each triangle of x that comes near the other operand,
+    // as (cell, position) in order.
+    std::vector<std::pair<uint64_t, int>> Cells(bool x) const;
+    // Cuts the triangles of x at positions `run` along a tree of the other
+    // operand's faces around them. False once the budget is spent.
+    bool CutCell(bool x, std::pair<uint64_t, int> const *run, int count);
+    // Gives each triangle that no cut reaches the class of its group.
+    void ClassifyGroups();
+};
+
+std::vector<std::pair<uint64_t, int>> LocalCutting::Cells(bool x) const
+{
+    Operand const &own = operand[x];
+    // Cells a few triangles wide, by the median size of those cut.
+    std::vector<float> extent;
+    for (int i = 0; i < own.Count(); ++i)
+        if (Near(own.first + 3 * i))
+        {
+            BoundingBox const &b = own.boxes[i];
+            extent.push_back(std::max({ b.hi.x - b.lo.x, b.hi.y - b.lo.y, b.hi.z - b.lo.z }));
+        }
+    std::vector<std::pair<uint64_t, int>> cells;
+    if (extent.empty())
+        return cells;
+    std::nth_element(extent.begin(), extent.begin() + extent.size() / 2, extent.end());
+    vec3 const lo = own.bounds.lo;
+    vec3 const size = own.bounds.hi - lo;
+    double cell = std::max((double)CELL_TRIANGLES * extent[extent.size() / 2],
+                           (double)std::max({ size.x, size.y, size.z }) / (1 << 20));
+    cell = std::max(cell, 1e-6);
+    for (int i = 0; i < own.Count(); ++i)
+    {
+        int const o = own.first + 3 * i;
+        if (!Near(o))
+            continue;
+        BoundingBox const &b = own.boxes[i];
+        uint64_t key = 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            double c = std::floor(((b.lo[k] + b.hi[k]) * 0.5 - lo[k]) / cell);
+            key = key << 21 | (uint64_t)std::min(std::max(c, 0.0), (double)((1 << 21) - 1));
+        }
+        cells.emplace_back(key, o);
+    }
+    std::sort(cells.begin(), cells.end());
+    work += COST_SCAN * (int64_t)cells.size();
+    return cells;
+}
+
+bool LocalCutting::CutCell(bool x, std::pair<uint64_t, int> const *run, int count)
+{
+    Operand const &own = operand[x], &other = operand[!x];
+    BoundingBox box;
+    for (int r = 0; r < count; ++r)
+        box.Add(own.boxes[(run[r].second - own.first) / 3]);
+    box = box.Grown(2.f * margin);
+
+    BspTree tree;
+    tree.SetFarSide(other.far_side);
+    tree.LimitWork(budget - work);
+    tree.ConfineTo(box.lo, box.hi, other.bounds.lo, other.bounds.hi);
+    // The other operand's faces that reach the box, in index order.
+    std::vector<int> faces;
+    other.Meeting(box, faces);
+    work += COST_SCAN * (int64_t)faces.size();
+    for (int j : faces)
+    {
+        int const o = other.first + 3 * j;
+        tree.AddTriangle(o, Corner(mesh, o, 0), Corner(mesh, o, 1), Corner(mesh, o, 2));
+    }
+    if (!tree.HasFaces())
+        tree.SetEmptyBoxSide(SideOfClearPoint(mesh, other, (box.lo + box.hi) * 0.5f, work));
+
+    for (int r = 0; r < count && !tree.Exhausted() && needs.vertices <= room; ++r)
+    {
+        int const o = run[r].second;
+        Cut &cut = CutAt(o);
+        cut.position = o;
+        cut.result = tree.CutAgainst(Corner(mesh, o, 0), Corner(mesh, o, 1), Corner(mesh, o, 2),
+                                     cut.vertices, cut.pieces);
+        needs.Count(op, cut);
+    }
+    work += tree.Work();
+    return !tree.Exhausted() && work <= budget;
+}
+
+void LocalCutting::ClassifyGroups()
+{
+    CornerGroups groups(mesh.VertexCount(), in.a_vertices, weld);
+    for (int o = in.a_start; o + 2 < in.end; o += 3)
+        if (!Near(o))
+            groups.Join(mesh, o);
+
+    // Each piece at a corner that a clear triangle shares votes for the
+    // class of that corner's group.
+    std::vector<int> votes[2] = { std::vector<int>(mesh.VertexCount(), 0),
+                                  std::vector<int>(mesh.VertexCount(), 0) };
+    for (int o = in.a_start; o + 2 < in.end; o += 3)
+    {
+        Cut const &cut = CutAt(o);
+        if (!Near(o) || cut.result < 0)
+            continue;
+        for (CutTriangle const &t : cut.pieces)
+            for (int k = 0; k < 3; ++k)
+                if (t.v[k] < 3 && t.cls <= 1)
+                    ++votes[t.cls][groups.Of(mesh.Indices()[o + t.v[k]])];
+    }
+    std::vector<int8_t> known(mesh.VertexCount(), -1);
+    for (int o = in.a_start; o + 2 < in.end; o += 3)
+    {
+        if (Near(o))
+            continue;
+        int const g = groups.Of(mesh.Indices()[o]);
+        if (known[g] < 0)
+        {
+            bool const x = o >= in.b_start;
+            vec3 const centre =
+                (Corner(mesh, o, 0) + Corner(mesh, o, 1) + Corner(mesh, o, 2)) / 3.f;
+            known[g] = votes[0][g] + votes[1][g] == 0
+                           ? (int8_t)SideOfClearPoint(mesh, operand[!x], centre, work)
+                           : (int8_t)(votes[0][g] > votes[1][g] ? 0 : 1);
+        }
+        Cut &cut = CutAt(o);
+        WholePiece(cut, o, known[g]);
+        needs.Count(op, cut);
+    }
+    work += COST_SCAN * (int64_t)(in.end - in.a_start) / 3;
+}
+
+} // namespace
+
+int FarSide(EasyMesh const &mesh, int first, int end)
+{
+    return EnclosedVolume(mesh, first, end) < 0.0 ? 0 : 1;
+}
+
+float CutMargin(BoundingBox const &bounds)
+{
+    float m = 1e-3f;
+    for (int k = 0; k < 3; ++k)
+        m += 1e-3f * (bounds.hi[k] - bounds.lo[k]);
+    return m;
+}
+
+bool CutClosedOperands(EasyMesh const &mesh, CsgOperation op, CsgOperands const &in,
+                       Array<int> const &weld, int64_t budget, int64_t room,
+                       std::vector<Cut> &cuts, CutNeeds &needs, int64_t &work)
+{
+    cuts.clear();
+    cuts.resize((in.end - in.a_start) / 3);
+    LocalCutting c{ mesh,
+                    op,
+                    in,
+                    weld,
+                    budget,
+                    room,
+                    cuts,
+                    needs,
+                    work,
+                    { Operand(mesh, in.a_start, in.b_start), Operand(mesh, in.b_start, in.end) },
+                    0.f,
+                    {} };
+    work += 2 * COST_SCAN * (int64_t)cuts.size();
+    // Wider than what the trees' intersection tests reach.
+    c.margin = 1.01f * std::max(CutMargin(c.operand[0].bounds), CutMargin(c.operand[1].bounds));
+    MarkTouching(c.operand[0], c.operand[1], c.margin, c.near, work);
+    for (bool x : { false, true })
+    {
+        std::vector<std::pair<uint64_t, int>> const cells = c.Cells(x);
+        for (size_t r = 0; r < cells.size();)
+        {
+            size_t end = r + 1;
+            while (end < cells.size() && cells[end].first == cells[r].first)
+                ++end;
+            if (!c.CutCell(x, &cells[r], (int)(end - r)))
+                return false;
+            if (needs.vertices > room)
+                return true;
+            r = end;
+        }
+    }
+    c.ClassifyGroups();
+    return work <= budget;
+}
+
+} // namespace ruk
