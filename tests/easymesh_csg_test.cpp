@@ -162,6 +162,46 @@ TEST(CsgGeometry, ChordCrossings)
     EXPECT_FALSE(ChordCrossings(t, vec3(5, -5, 0), vec3(5, 5, 0), hit, edge));
 }
 
+// Apart only when an axis shows a gap wider than the margin: pairs that
+// cross, touch or come within the margin never are.
+TEST(CsgGeometry, TrianglesApart)
+{
+    vec3 const t[3] = { vec3(0, 0, 0), vec3(2, 0, 0), vec3(0, 2, 0) };
+    struct Case
+    {
+        char const *what;
+        vec3 u[3];
+        float margin;
+        bool apart;
+    } const cases[] = {
+        { "far off", { vec3(5, 5, 5), vec3(6, 5, 5), vec3(5, 6, 5) }, 1e-3f, true },
+        { "crossing", { vec3(.5, .5, -1), vec3(.5, .5, 1), vec3(1, .2, 0) }, 1e-3f, false },
+        { "parallel, 0.01 above",
+          { vec3(0, 0, .01), vec3(2, 0, .01), vec3(0, 2, .01) },
+          1e-3f,
+          true },
+        { "parallel, within the margin",
+          { vec3(0, 0, .01), vec3(2, 0, .01), vec3(0, 2, .01) },
+          .1f,
+          false },
+        { "sharing a corner", { vec3(2, 0, 0), vec3(3, 0, 1), vec3(3, 1, 0) }, 1e-3f, false },
+        // Beyond the long edge, in the plane: only an edge cross shows it.
+        { "beside the long edge",
+          { vec3(1.1, 1.1, 0), vec3(2, 2, 0), vec3(1.1, 1.1, 1) },
+          1e-3f,
+          true },
+        { "edges skew, 1e-4 apart",
+          { vec3(1, -1, 1e-4), vec3(1, 1, 1e-4), vec3(1, 0, 1) },
+          1e-3f,
+          false },
+    };
+    for (Case const &c : cases)
+    {
+        EXPECT_EQ(TrianglesApart(t, c.u, c.margin), c.apart) << c.what;
+        EXPECT_EQ(TrianglesApart(c.u, t, c.margin), c.apart) << c.what << ", swapped";
+    }
+}
+
 // The orientation test is exact: against the sign computed in integers,
 // for points exactly in the plane, one float step off it, and far off;
 // with coordinates large enough that a double evaluation loses the sign,
@@ -953,10 +993,7 @@ TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
     // far more pieces than a mesh holds: the budget or the vertex limit
     // stops the operation and fails the mesh.
     for (char const *script :
-         { "[asph16 2 [asph16 2 t .5 .5 .5] [asph16 2 t .2 .3 .4 [asph16 2 t .7 .1 .3] csgu]]",
-           "[acap 4 0.5031 1.3 [t -0.2031 -0.6094 -1.969 rx 126.6 afcb 3.847 1.097 0.4562 0.05] "
-           "csgu [t -1.094 1.297 -1.125 rz 112.5 s 2.644 1.847 1.441 ascb 3.347 1.3 0.6125 "
-           "3.472] csga]" })
+         { "[asph16 2 [asph16 2 t .5 .5 .5] [asph16 2 t .2 .3 .4 [asph16 2 t .7 .1 .3] csgu]]" })
     {
         EasyMesh mesh;
         ruk_test::CaptureLog();
@@ -969,6 +1006,14 @@ TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
             << log;
         EXPECT_TRUE(mesh.HasFailed());
     }
+    // A fuzzed script whose thin box once shattered the cutting of whole
+    // trees: cut locally, it ends closed.
+    EasyMesh thin;
+    EXPECT_TRUE(thin.Compile(
+        "[acap 4 0.5031 1.3 [t -0.2031 -0.6094 -1.969 rx 126.6 afcb 3.847 1.097 0.4562 0.05] "
+        "csgu [t -1.094 1.297 -1.125 rz 112.5 s 2.644 1.847 1.441 ascb 3.347 1.3 0.6125 "
+        "3.472] csga]"));
+    EXPECT_TRUE(ClosedSolid(thin));
     // The largest pair of spheres whose pieces fit in one mesh stays inside
     // the budget.
     EasyMesh big;

@@ -1,5 +1,6 @@
 #include "easymesh/csg/intersect.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ruk
@@ -156,6 +157,58 @@ bool ChordCrossings(vec3 const t[3], vec3 c0, vec3 c1, vec3 hit[2], int edge[2])
         }
     }
     return found == 2;
+}
+
+bool TrianglesApart(vec3 const a[3], vec3 const b[3], float margin)
+{
+    // In double precision, so that rounding cannot close a gap of the
+    // margin's size.
+    double p[2][3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            p[0][i][k] = a[i][k], p[1][i][k] = b[i][k];
+    double edge[2][3][3];
+    for (int t = 0; t < 2; ++t)
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k)
+                edge[t][i][k] = p[t][(i + 1) % 3][k] - p[t][i][k];
+    auto apart_along = [&](double const axis[3])
+    {
+        double const length2 = axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2];
+        if (length2 < 1e-30)
+            return false;
+        double lo[2] = { INFINITY, INFINITY }, hi[2] = { -INFINITY, -INFINITY };
+        for (int t = 0; t < 2; ++t)
+            for (int i = 0; i < 3; ++i)
+            {
+                double const d = p[t][i][0] * axis[0] + p[t][i][1] * axis[1] + p[t][i][2] * axis[2];
+                lo[t] = std::min(lo[t], d);
+                hi[t] = std::max(hi[t], d);
+            }
+        double const gap = std::max(lo[1] - hi[0], lo[0] - hi[1]);
+        return gap > 0 && gap * gap > (double)margin * margin * length2;
+    };
+    auto cross = [](double const u[3], double const v[3], double out[3])
+    {
+        out[0] = u[1] * v[2] - u[2] * v[1];
+        out[1] = u[2] * v[0] - u[0] * v[2];
+        out[2] = u[0] * v[1] - u[1] * v[0];
+    };
+    double axis[3];
+    for (int t = 0; t < 2; ++t)
+    {
+        cross(edge[t][0], edge[t][1], axis);
+        if (apart_along(axis))
+            return true;
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+        {
+            cross(edge[0][i], edge[1][j], axis);
+            if (apart_along(axis))
+                return true;
+        }
+    return false;
 }
 
 } // namespace ruk

@@ -42,4 +42,11 @@ int SegmentSegmentHit(vec3 a0, vec3 a1, vec3 b0, vec3 b1, vec3 &hit);
 // increasing order. False when fewer than two edges are crossed.
 bool ChordCrossings(vec3 const t[3], vec3 c0, vec3 c1, vec3 hit[2], int edge[2]);
 
+// Whether triangles a and b lie farther apart than `margin`, as shown by
+// the gap between their shadows on one of the axes that can part two
+// triangles (either normal, or an edge of each crossed). False when no
+// axis shows it, whether they meet or only come close: a test to leave out
+// pairs that cannot meet, never to say that they do.
+bool TrianglesApart(vec3 const a[3], vec3 const b[3], float margin);
+
 } // namespace ruk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "easymesh/csg/intersect.h"
 #include "easymesh/mesh_stats.h"
 
 namespace ruk
@@ -119,30 +120,39 @@ private:
     std::vector<int> m_parent;
 };
 
-// The triangles whose boxes meet, both grown by `margin`, a box of the
-// other operand: by B's grid, queried with A's boxes.
-void MarkTouching(Operand const &a, Operand const &b, float margin, std::vector<char> &near,
-                  int64_t &work)
+// The triangles that come within `margin` of a triangle of the other
+// operand, or may: pairs whose boxes meet (both grown by the margin,
+// found through B's grid) and that no axis shows apart.
+void MarkTouching(EasyMesh const &mesh, Operand const &a, Operand const &b, float margin,
+                  std::vector<char> &near, int64_t &work)
 {
     near.assign(a.boxes.size() + b.boxes.size(), 0);
     BoundingBox const region = a.bounds.Grown(margin).Common(b.bounds.Grown(margin));
     if (region.Empty())
         return;
-    int64_t tests = 0;
+    int64_t tests = 0, pairs = 0;
+    vec3 p[3], q[3];
     for (size_t i = 0; i < a.boxes.size(); ++i)
     {
         if (!a.boxes[i].Meets(region))
             continue;
         BoundingBox const query = a.boxes[i].Grown(2.f * margin);
+        for (int k = 0; k < 3; ++k)
+            p[k] = Corner(mesh, a.first + 3 * (int)i, k);
         b.grid.ForNear(query,
                        [&](int j)
                        {
                            ++tests;
-                           if (query.Meets(b.boxes[j]))
+                           if (!query.Meets(b.boxes[j]) || (near[i] && near[a.boxes.size() + j]))
+                               return;
+                           ++pairs;
+                           for (int k = 0; k < 3; ++k)
+                               q[k] = Corner(mesh, b.first + 3 * j, k);
+                           if (!TrianglesApart(p, q, 2.f * margin))
                                near[i] = near[a.boxes.size() + j] = 1;
                        });
     }
-    work += tests + COST_SCAN * (b.grid.Size() + a.grid.Size());
+    work += tests + 8 * pairs + COST_SCAN * (b.grid.Size() + a.grid.Size());
 }
 
 // The class of a point well clear of operand y, by how often y winds
@@ -319,27 +329,23 @@ float CutMargin(BoundingBox const &bounds)
 }
 
 bool CutClosedOperands(EasyMesh const &mesh, CsgOperation op, CsgOperands const &in,
-                       Array<int> const &weld, int64_t budget, int64_t room,
-                       std::vector<Cut> &cuts, CutNeeds &needs, int64_t &work)
+                       Array<int> const &weld, int64_t budget, int64_t room, std::vector<Cut> &cuts,
+                       CutNeeds &needs, int64_t &work)
 {
     cuts.clear();
     cuts.resize((in.end - in.a_start) / 3);
-    LocalCutting c{ mesh,
-                    op,
-                    in,
-                    weld,
-                    budget,
-                    room,
-                    cuts,
-                    needs,
-                    work,
-                    { Operand(mesh, in.a_start, in.b_start), Operand(mesh, in.b_start, in.end) },
-                    0.f,
-                    {} };
+    LocalCutting c{
+        mesh,   op,
+        in,     weld,
+        budget, room,
+        cuts,   needs,
+        work,   { Operand(mesh, in.a_start, in.b_start), Operand(mesh, in.b_start, in.end) },
+        0.f,    {}
+    };
     work += 2 * COST_SCAN * (int64_t)cuts.size();
     // Wider than what the trees' intersection tests reach.
     c.margin = 1.01f * std::max(CutMargin(c.operand[0].bounds), CutMargin(c.operand[1].bounds));
-    MarkTouching(c.operand[0], c.operand[1], c.margin, c.near, work);
+    MarkTouching(mesh, c.operand[0], c.operand[1], c.margin, c.near, work);
     for (bool x : { false, true })
     {
         std::vector<std::pair<uint64_t, int>> const cells = c.Cells(x);

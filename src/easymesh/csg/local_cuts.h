@@ -33,8 +33,8 @@ namespace ruk
 // passed `budget` (the cuts are then of no use); true, possibly before
 // every triangle has its entry, once the vertices needed pass `room`.
 bool CutClosedOperands(EasyMesh const &mesh, CsgOperation op, CsgOperands const &in,
-                       Array<int> const &weld, int64_t budget, int64_t room,
-                       std::vector<Cut> &cuts, CutNeeds &needs, int64_t &work);
+                       Array<int> const &weld, int64_t budget, int64_t room, std::vector<Cut> &cuts,
+                       CutNeeds &needs, int64_t &work);
 
 // The class a closed operand gives what lies far from it: outside (1), or
 // inside (0) when it is turned inside out.
