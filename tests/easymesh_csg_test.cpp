@@ -1110,9 +1110,13 @@ TEST(Csg, ClosedOperandsGiveClosedResults)
             v[op] = EnclosedVolume(mesh);
             if (op == 4)
                 continue;
+            // Smoothing pulls close corners together: thin folds between
+            // them go, and where two sheets still come to touch along an
+            // edge it is met by two pairs (by three where xor already had
+            // two).
             EasyMesh smooth;
             ASSERT_TRUE(smooth.Compile((script + " smth 1 1 1").c_str()));
-            EXPECT_TRUE(ClosedSolid(smooth, 0, 1 << 20));
+            EXPECT_TRUE(ClosedSolid(smooth, 0, op == 3 ? 3 : 2));
         }
         SCOPED_TRACE(pair.b);
         double const e = 2e-3 * (a + b);

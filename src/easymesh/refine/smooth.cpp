@@ -8,6 +8,7 @@
 #include "easymesh/easymesh.h"
 #include "easymesh/refine/shared_positions.h"
 #include "easymesh/refine/split_growth.h"
+#include "easymesh/weld.h"
 #include "ruk/base/log.h"
 
 namespace ruk
@@ -175,20 +176,88 @@ private:
     std::vector<float> m_weight;
 };
 
+// Within this distance on every axis, corners that smoothing brought
+// together count as one place: the booleans' tolerance, far below the
+// matching distance.
+constexpr float SAME_PLACE = 0.0001f;
+
+// A triangle by its corners' places, turned to start at the least one, so
+// that it and its reverse give the same key; `turned` tells them apart.
+uint64_t KeyOf(int a, int b, int c, bool &turned)
+{
+    int const q[3] = { a, b, c };
+    int first = 0;
+    for (int k = 1; k < 3; ++k)
+        if (q[k] < q[first])
+            first = k;
+    int const next = q[(first + 1) % 3], last = q[(first + 2) % 3];
+    turned = last < next;
+    return (uint64_t)q[first] << 32 | (uint64_t)(turned ? last : next) << 16 |
+           (uint64_t)(turned ? next : last);
+}
+
 // Corners that started closer than the matching distance were pulled to
 // one place: their triangles have no area left, and go. The surface stays
 // as closed as it was, each such triangle's edges being met by its
-// neighbours once they are gone.
+// neighbours once they are gone. Two corners pulled together that shared
+// no edge (across a thin quad's diagonal, say) fold the triangles between
+// them onto each other instead: a triangle and its reverse over the same
+// three places, a fin of no volume on which four triangles meet each edge.
+// Such pairs go as well, which leaves every edge met by two again. Corners
+// that came within SAME_PLACE of each other take one position first, so
+// that no crack that thin is left between them.
 void DropCollapsedTriangles(EasyMesh &mesh)
 {
     Array<uint16_t> &indices = mesh.Indices();
-    Array<MeshVertex> const &vert = mesh.Vertices();
-    int write = mesh.Cursor().index_start;
-    for (int o = write; o + 2 < indices.Count(); o += 3)
+    Array<MeshVertex> &vert = mesh.Vertices();
+    int const vbase = mesh.Cursor().vertex_start, first = mesh.Cursor().index_start;
+    Array<int> weld;
+    FindWeldLeaders(vert, vbase, SAME_PLACE, weld);
+    auto place = [&](int v)
     {
-        vec3 const a = vert[indices[o]].position, b = vert[indices[o + 1]].position,
-                   c = vert[indices[o + 2]].position;
+        int const w = v < vbase ? -1 : weld[v - vbase];
+        return w < 0 ? v : vbase + w;
+    };
+    for (int v = vbase; v < vert.Count(); ++v)
+        vert[v].position = vert[place(v)].position;
+
+    std::vector<std::pair<uint64_t, int>> keys; // (places, position * 2 + turned)
+    for (int o = first; o + 2 < indices.Count(); o += 3)
+    {
+        int const a = place(indices[o]), b = place(indices[o + 1]), c = place(indices[o + 2]);
         if (a == b || b == c || c == a)
+            continue;
+        bool turned;
+        uint64_t const key = KeyOf(a, b, c, turned);
+        keys.emplace_back(key, o * 2 + (int)turned);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<char> keep(indices.Count() / 3 + 1, 0);
+    for (size_t r = 0; r < keys.size();)
+    {
+        size_t end = r + 1;
+        while (end < keys.size() && keys[end].first == keys[r].first)
+            ++end;
+        // As many of each way as the other has cancel, the first ones in
+        // the list; the rest stay.
+        int ways[2] = { 0, 0 };
+        for (size_t i = r; i < end; ++i)
+            ++ways[keys[i].second & 1];
+        int cancel[2] = { std::min(ways[0], ways[1]), std::min(ways[0], ways[1]) };
+        for (size_t i = r; i < end; ++i)
+        {
+            int const way = keys[i].second & 1;
+            if (cancel[way] > 0)
+                --cancel[way];
+            else
+                keep[(keys[i].second >> 1) / 3] = 1;
+        }
+        r = end;
+    }
+    int write = first;
+    for (int o = first; o + 2 < indices.Count(); o += 3)
+    {
+        if (!keep[o / 3])
             continue;
         for (int k = 0; k < 3; ++k)
             indices[write + k] = indices[o + k];
