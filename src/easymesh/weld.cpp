@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace ruk
@@ -23,19 +22,96 @@ struct Cell
     }
 };
 
-struct CellHash
+uint64_t Mix(uint64_t a, uint64_t b, uint64_t c)
 {
-    size_t operator()(Cell const &c) const
+    uint64_t h = a * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29) ^ b) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 31) ^ c) * 0x94D049BB133111EBull;
+    return h ^ (h >> 32);
+}
+
+uint64_t HashOf(Cell const &c)
+{
+    uint64_t bits[3];
+    memcpy(&bits[0], &c.x, 8);
+    memcpy(&bits[1], &c.y, 8);
+    memcpy(&bits[2], &c.z, 8);
+    return Mix(bits[0], bits[1], bits[2]);
+}
+
+// An open-addressing table from keys to small values, sized once for at
+// most `count` keys: welding looks up every vertex, and a table of nodes
+// spent most of its time allocating them.
+template <typename Key, typename Value> class FlatTable
+{
+public:
+    explicit FlatTable(int count)
     {
-        uint64_t bits[3];
-        memcpy(&bits[0], &c.x, 8);
-        memcpy(&bits[1], &c.y, 8);
-        memcpy(&bits[2], &c.z, 8);
-        uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull;
-        h = (h ^ (h >> 29) ^ bits[1]) * 0xBF58476D1CE4E5B9ull;
-        h = (h ^ (h >> 31) ^ bits[2]) * 0x94D049BB133111EBull;
-        return (size_t)(h ^ (h >> 32));
+        size_t size = 16;
+        while (size < 2 * (size_t)count)
+            size *= 2;
+        m_slots.resize(size);
+        m_mask = size - 1;
     }
+    // The value of key, or null.
+    Value *Find(Key const &key, uint64_t hash)
+    {
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask)
+        {
+            Slot &slot = m_slots[i];
+            if (!slot.used)
+                return nullptr;
+            if (slot.key == key)
+                return &slot.value;
+        }
+    }
+    // The value of key, made from `value` when the key is new; `added`
+    // tells which.
+    Value &Insert(Key const &key, uint64_t hash, Value const &value, bool &added)
+    {
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask)
+        {
+            Slot &slot = m_slots[i];
+            if (!slot.used)
+            {
+                slot = Slot{ key, value, true };
+                added = true;
+                return slot.value;
+            }
+            if (slot.key == key)
+            {
+                added = false;
+                return slot.value;
+            }
+        }
+    }
+
+private:
+    struct Slot
+    {
+        Key key;
+        Value value;
+        bool used;
+    };
+    std::vector<Slot> m_slots;
+    size_t m_mask;
+};
+
+// A position by the bits of its coordinates.
+struct Place
+{
+    uint32_t bits[3];
+    bool operator==(Place const &o) const
+    {
+        return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
+    }
+};
+
+// The leaders of one cell, as a list threaded through `next` in
+// increasing order.
+struct Leaders
+{
+    int first, last;
 };
 
 // Adding 0 turns -0 into +0, so both name the same cell.
@@ -65,14 +141,13 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
     // the same or in neighbouring cells. Each cell lists its leaders in
     // increasing order.
     double const cell = 2.0 * (double)tolerance;
-    std::unordered_map<Cell, std::vector<int>, CellHash> grid;
-    grid.reserve((size_t)count);
+    FlatTable<Cell, Leaders> grid(count);
+    std::vector<int> next(count, -1);
     // Most positions repeat exactly (a corner of each triangle around it).
     // A repeat has the answer of its first occurrence: a leader made since
     // then comes later than the one that answered, or than the first
     // occurrence itself when that leads.
-    std::unordered_map<Cell, int, CellHash> first_at;
-    first_at.reserve((size_t)count);
+    FlatTable<Place, int> first_at(count);
     for (int i = 0; i < count; ++i)
     {
         vec3 p = vertices[start + i].position;
@@ -81,11 +156,18 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             continue;
         // Adding 0 turns -0 into +0: equal positions, equal keys.
-        auto seen = first_at.emplace(Cell{ p.x + 0.0, p.y + 0.0, p.z + 0.0 }, i);
-        if (!seen.second)
+        Place place;
+        for (int a = 0; a < 3; ++a)
         {
-            int k = seen.first->second;
-            weld[i] = weld[k] < 0 ? k : weld[k];
+            float const v = p[a] + 0.f;
+            memcpy(&place.bits[a], &v, 4);
+        }
+        bool added;
+        int &seen =
+            first_at.Insert(place, Mix(place.bits[0], place.bits[1], place.bits[2]), i, added);
+        if (!added)
+        {
+            weld[i] = weld[seen] < 0 ? seen : weld[seen];
             continue;
         }
         double const base[3] = { Floor(p.x, cell), Floor(p.y, cell), Floor(p.z, cell) };
@@ -116,10 +198,11 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
             for (int iy = 0; iy < sizes[1]; ++iy)
                 for (int iz = 0; iz < sizes[2]; ++iz)
                 {
-                    auto found = grid.find(Cell{ around[0][ix], around[1][iy], around[2][iz] });
-                    if (found == grid.end())
+                    Cell const c{ around[0][ix], around[1][iy], around[2][iz] };
+                    Leaders const *found = grid.Find(c, HashOf(c));
+                    if (!found)
                         continue;
-                    for (int j : found->second)
+                    for (int j = found->first; j >= 0; j = next[j])
                     {
                         if (best >= 0 && j >= best)
                             break;
@@ -132,7 +215,15 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
                 }
         weld[i] = best;
         if (best < 0)
-            grid[Cell{ base[0], base[1], base[2] }].push_back(i);
+        {
+            Cell const c{ base[0], base[1], base[2] };
+            Leaders &list = grid.Insert(c, HashOf(c), Leaders{ i, i }, added);
+            if (!added)
+            {
+                next[list.last] = i;
+                list.last = i;
+            }
+        }
     }
 }
 
