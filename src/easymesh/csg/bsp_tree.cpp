@@ -424,42 +424,44 @@ int BspTree::Walk(vec3 p, bool exact, int &met) const
 
 int BspTree::ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const
 {
-    vec3 const point[4] = { p0, p1, p2, (p0 + p1 + p2) * 0.33333334f };
-    int first = -1, centre = -1;
-    bool seen[2] = { false, false };
+    vec3 const centre = (p0 + p1 + p2) * 0.33333334f;
     vec3 const facing = cross(p1 - p0, p2 - p0);
-    for (vec3 const &p : point)
+    // The centre decides whenever it lies on a side: corners on the other
+    // side only touch the surface where the cuts left them, within the
+    // tolerance. So it is walked first, and the corners only without it.
+    int side = WalkPoint(centre);
+    // The tolerance makes every plane a thin slab. The centre of a small
+    // piece that crosses a plane at a small angle lies in that slab though
+    // the piece is not in the plane: it is then judged by the plane's exact
+    // side instead, as the other operand's pieces across the same crossing
+    // are. Pieces truly in the plane (faces the two meshes share or touch
+    // at) keep the tolerance.
+    int met;
+    if (side < 0 && Walk(centre, false, met) < 0 && !Parallel(facing, m_planes[met].normal))
+        side = Walk(centre, true, met);
+    if (side >= 0)
+        return side;
+    // Corners on both sides and no centre: only then does the piece count
+    // as inside.
+    bool seen[2] = { false, false };
+    int first = -1;
+    for (vec3 const &p : { p0, p1, p2 })
     {
-        int side = WalkPoint(p);
-        // The tolerance makes every plane a thin slab. The centre of a
-        // small piece that crosses a plane at a small angle lies in that
-        // slab though the piece is not in the plane: it is then judged by
-        // the plane's exact side instead, as the other operand's pieces
-        // across the same crossing are. Pieces truly in the plane (faces
-        // the two meshes share or touch at) keep the tolerance.
-        int met;
-        if (side < 0 && &p == point + 3 && Walk(p, false, met) < 0 &&
-            !Parallel(facing, m_planes[met].normal))
-            side = Walk(p, true, met);
+        side = WalkPoint(p);
         if (side < 0)
             continue;
         seen[side] = true;
         if (first < 0)
             first = side;
-        centre = &p == point + 3 ? side : centre;
     }
-    // Corners on both sides: the cuts left the piece across the surface
-    // only where it touches it, at a corner or along an edge within the
-    // tolerance. Its centre tells where it lies; only without one does it
-    // count as inside.
     if (seen[0] && seen[1])
-        return centre >= 0 ? centre : 0;
+        return 0;
     if (first >= 0)
         return first;
     // Every walk met a plane the point lies on: a piece in a face plane of
     // the tree's mesh. Taking it as outside would keep both copies of
     // faces two meshes share and lose both where they should meet.
-    return ClassifyInPlane(point[3], facing);
+    return ClassifyInPlane(centre, facing);
 }
 
 int BspTree::SidesFrom(int node, vec3 p, int &budget) const

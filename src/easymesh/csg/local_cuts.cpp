@@ -19,7 +19,7 @@ constexpr int64_t COST_SCAN = 4;
 
 // The number of triangles' sizes a cell of cut triangles spans: larger
 // cells make fewer trees, each of more faces.
-constexpr float CELL_TRIANGLES = 4.f;
+constexpr float CELL_TRIANGLES = 2.f;
 
 vec3 Corner(EasyMesh const &mesh, int o, int k)
 {
