@@ -75,8 +75,11 @@ BoxGrid::BoxGrid(std::vector<BoundingBox> const &boxes, BoundingBox const &regio
 
 int BoxGrid::Clamp(float v, int k) const
 {
-    double c = std::floor((v - m_region.lo[k]) * m_inverse);
-    return (int)std::min(std::max(c, 0.0), (double)(m_size[k] - 1));
+    // The cell's number, truncated: below the region it is 0 either way.
+    double const c = ((double)v - m_region.lo[k]) * m_inverse;
+    if (!(c > 0.0))
+        return 0;
+    return c >= (double)(m_size[k] - 1) ? m_size[k] - 1 : (int)c;
 }
 
 bool BoxGrid::Range(BoundingBox const &b, int lo[3], int hi[3]) const

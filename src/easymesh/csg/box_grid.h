@@ -58,8 +58,9 @@ struct BoundingBox
 class BoxGrid
 {
 public:
-    // Places the boxes that meet `region` (numbers into `boxes`, which must
-    // outlive the grid) in cells about as large as the median box.
+    // Places the boxes that meet `region` (numbers into `boxes`) in cells
+    // about as large as the median box. An empty grid visits nothing.
+    BoxGrid() = default;
     BoxGrid(std::vector<BoundingBox> const &boxes, BoundingBox const &region);
 
     // Calls visit(j) for every placed box j that shares a cell with

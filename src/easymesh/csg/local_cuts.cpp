@@ -34,8 +34,8 @@ BoundingBox TriangleBox(EasyMesh const &mesh, int o)
     return b;
 }
 
-// One operand: its triangles' boxes and a grid over them, its bounds and
-// the class of what lies far from it.
+// One operand: its triangles' boxes, its bounds, the class of what lies
+// far from it, and a grid over the boxes that can meet the other operand.
 struct Operand
 {
     int first, end;
@@ -46,9 +46,14 @@ struct Operand
 
     Operand(EasyMesh const &mesh, int first_index, int end_index)
         : first(first_index), end(end_index), boxes(Boxes(mesh, first_index, end_index)),
-          bounds(Bounds(boxes)), far_side(FarSide(mesh, first_index, end_index)),
-          grid(boxes, bounds)
+          bounds(Bounds(boxes)), far_side(FarSide(mesh, first_index, end_index))
     {
+    }
+    // Only faces within the other operand's bounds (grown by `reach`) can
+    // meet its triangles or the boxes around them.
+    void PlaceNear(Operand const &other, float reach)
+    {
+        grid = BoxGrid(boxes, bounds.Common(other.bounds.Grown(reach)));
     }
     int Count() const { return (end - first) / 3; }
 
@@ -346,6 +351,9 @@ bool CutClosedOperands(EasyMesh const &mesh, CsgOperation op, CsgOperands const 
     work += 2 * COST_SCAN * (int64_t)cuts.size();
     // Wider than what the trees' intersection tests reach.
     c.margin = 1.01f * std::max(CutMargin(c.operand[0].bounds), CutMargin(c.operand[1].bounds));
+    // Cells' boxes reach twice the margin beyond the triangles they hold.
+    c.operand[0].PlaceNear(c.operand[1], 4.f * c.margin);
+    c.operand[1].PlaceNear(c.operand[0], 4.f * c.margin);
     MarkTouching(mesh, c.operand[0], c.operand[1], c.margin, c.near, work);
     for (bool x : { false, true })
     {
