@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "easymesh/csg/intersect.h"
 #include "easymesh/mesh_stats.h"
@@ -247,7 +246,7 @@ bool LocalCutting::CutCell(bool x, std::pair<uint64_t, int> const *run, int coun
         box.Add(own.boxes[(run[r].second - own.first) / 3]);
     box = box.Grown(2.f * margin);
 
-    BspTree tree(getenv("NOSKIP") == nullptr);
+    BspTree tree;
     tree.SetFarSide(other.far_side);
     tree.LimitWork(budget - work);
     tree.ConfineTo(box.lo, box.hi, other.bounds.lo, other.bounds.hi);
