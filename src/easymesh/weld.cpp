@@ -137,10 +137,11 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
         return;
     weld.Resize(count, -1);
 
-    // Cells twice the tolerance wide: two positions within tolerance lie in
-    // the same or in neighbouring cells. Each cell lists its leaders in
-    // increasing order.
-    double const cell = 2.0 * (double)tolerance;
+    // Cells eight times the tolerance wide: two positions within tolerance
+    // lie in the same or in neighbouring cells, and most positions need
+    // look in one or two (cells of twice the tolerance would always take
+    // eight). Each cell lists its leaders in increasing order.
+    double const cell = 8.0 * (double)tolerance;
     FlatTable<Cell, Leaders> grid(count);
     std::vector<int> next(count, -1);
     // Most positions repeat exactly (a corner of each triangle around it).
