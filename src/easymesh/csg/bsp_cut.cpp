@@ -53,8 +53,10 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
     Cutting cut{ vertices, triangles, {} };
     for (vec3 p : { p0, p1, p2 })
         vertices.Push(CutVertex{ p });
+    vec3 const corners[3] = { p0, p1, p2 };
+    int const start = WellInside(corners, 3) ? m_planes[m_walls - 1].child[1] : 0;
     Piece first;
-    first.nodes.Push(0);
+    first.nodes.Push(start);
     first.v[0] = 0, first.v[1] = 1, first.v[2] = 2;
     cut.pieces.Push(std::move(first));
 
@@ -69,6 +71,13 @@ int BspTree::CutAgainst(vec3 p0, vec3 p1, vec3 p2, Array<CutVertex> &vertices,
             triangles.Last().cls = m_far_side;
             return 0;
         }
+    }
+    else if (start < 0)
+    {
+        // Well inside walls with nothing within them: one piece, as it
+        // would come out of the last wall.
+        cut.Output(cut.pieces.Last().v);
+        cut.pieces.Pop();
     }
 
     while (cut.pieces.Count())

@@ -106,6 +106,24 @@ void BspTree::ConfineTo(vec3 lo, vec3 hi, vec3 mesh_lo, vec3 mesh_hi)
         m_runs.back().nodes.push_back(k);
     }
     m_walls = 6;
+    // A wall's side test takes a point as on it within the tolerance of
+    // the direction from its corner, at most the box's diagonal away, and
+    // within the tolerance of the corner itself: farther in than both, each
+    // wall sends a point to its front.
+    float const shrink = 1.1f * CSG_EPSILON * std::max(length(hi - lo), 1.f);
+    m_inner_lo = lo + vec3(shrink);
+    m_inner_hi = hi - vec3(shrink);
+}
+
+bool BspTree::WellInside(vec3 const *points, int count) const
+{
+    if (m_walls == 0)
+        return false;
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (!(points[i][k] > m_inner_lo[k] && points[i][k] < m_inner_hi[k]))
+                return false;
+    return true;
 }
 
 BspTree::Box BspTree::BoxOf(vec3 const *p, int count)
@@ -254,7 +272,17 @@ void BspTree::GrowBounds(vec3 p0, vec3 p1, vec3 p2)
 bool BspTree::FindSlots(BspTriangle const &t, Array<Slot> &slots)
 {
     Array<Fragment> stack;
-    stack.Push(Fragment{ 0, { t.p[0], t.p[1], t.p[2] } });
+    int start = 0;
+    if (WellInside(t.p, 3))
+    {
+        start = m_planes[m_walls - 1].child[1];
+        if (start < 0)
+        {
+            NoteSlot(m_walls - 1, 1, slots);
+            return true;
+        }
+    }
+    stack.Push(Fragment{ start, { t.p[0], t.p[1], t.p[2] } });
     while (stack.Count())
     {
         if (!Spend(COST_INSERT_STEP))
@@ -405,6 +433,12 @@ int BspTree::WalkPoint(vec3 p) const
 int BspTree::Walk(vec3 p, bool exact, int &met) const
 {
     int node = 0;
+    if (WellInside(&p, 1))
+    {
+        node = m_planes[m_walls - 1].child[1];
+        if (node < 0)
+            return LeafSide(m_planes[m_walls - 1], 1);
+    }
     for (;;)
     {
         Spend(COST_WALK);

@@ -287,6 +287,11 @@ private:
     // to look at a plane; node itself when no block can be passed.
     int SkipBehind(int node, vec3 const *points, int count) const;
 
+    // Whether the points lie well inside the walls of ConfineTo, where each
+    // wall would send them to its front: walks, cuts and insertions of
+    // such points start past the walls, at the front slot of the last.
+    bool WellInside(vec3 const *points, int count) const;
+
     // Spends steps of the budget; false once it is spent.
     bool Spend(int64_t steps) const
     {
@@ -311,6 +316,7 @@ private:
     };
     std::vector<RunPlace> m_run_place; // per node
     vec3 m_lo, m_hi;                   // bounds of the inserted triangles
+    vec3 m_inner_lo, m_inner_hi;       // the walls' box, shrunk (WellInside)
 };
 
 } // namespace ruk
