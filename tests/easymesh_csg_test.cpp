@@ -1174,6 +1174,9 @@ TEST(Csg, LargeOperandsMeetingLittleEndWithClosedResults)
     } const cases[] = {
         { "ato 108 2 5", "ab 2 1 1" },
         { "ato 108 2 5", "ab 1 6 1 tx 1.75" },
+        // Within the other's bounds, touching nothing: classified whole.
+        { "asph7 2", "asph5 .5 t .2 .1 0" },
+        { "ab 2 2 2", "asph5 .5 t .3 0 0" },
     };
     for (Case const &c : cases)
     {
