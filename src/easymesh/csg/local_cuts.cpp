@@ -99,14 +99,17 @@ public:
         for (int v = 0; v < vertices; ++v)
             m_parent[v] = v;
     }
+    // The triangle's corners join one group, led by the least vertex.
     void Join(EasyMesh const &mesh, int o)
     {
-        int const r0 = Of(mesh.Indices()[o]);
+        int root = Of(mesh.Indices()[o]);
         for (int k = 1; k < 3; ++k)
         {
-            int const r = Of(mesh.Indices()[o + k]);
-            if (r != r0)
-                m_parent[std::max(r, r0)] = std::min(r, r0);
+            int const other = Of(mesh.Indices()[o + k]);
+            if (other == root)
+                continue;
+            m_parent[std::max(other, root)] = std::min(other, root);
+            root = std::min(other, root);
         }
     }
     // The group of a vertex.
