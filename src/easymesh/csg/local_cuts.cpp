@@ -177,6 +177,21 @@ int SideOfClearPoint(EasyMesh const &mesh, Operand const &y, vec3 p, int64_t &wo
 // Everything one CutClosedOperands call works with.
 struct LocalCutting
 {
+    LocalCutting(EasyMesh const &mesh_, CsgOperation op_, CsgOperands const &in_,
+                 Array<int> const &weld_, int64_t budget_, int64_t room_, std::vector<Cut> &cuts_,
+                 CutNeeds &needs_, int64_t &work_)
+        : mesh(mesh_), op(op_), in(in_), weld(weld_), budget(budget_), room(room_), cuts(cuts_),
+          needs(needs_), work(work_), operand{ Operand(mesh_, in_.a_start, in_.b_start),
+                                               Operand(mesh_, in_.b_start, in_.end) },
+          // Wider than what the trees' intersection tests reach.
+          margin(1.01f * std::max(CutMargin(operand[0].bounds), CutMargin(operand[1].bounds)))
+    {
+        // Cells' boxes reach twice the margin beyond the triangles they
+        // hold.
+        operand[0].PlaceNear(operand[1], 4.f * margin);
+        operand[1].PlaceNear(operand[0], 4.f * margin);
+    }
+
     EasyMesh const &mesh;
     CsgOperation op;
     CsgOperands const &in;
@@ -342,20 +357,8 @@ bool CutClosedOperands(EasyMesh const &mesh, CsgOperation op, CsgOperands const 
 {
     cuts.clear();
     cuts.resize((in.end - in.a_start) / 3);
-    LocalCutting c{
-        mesh,   op,
-        in,     weld,
-        budget, room,
-        cuts,   needs,
-        work,   { Operand(mesh, in.a_start, in.b_start), Operand(mesh, in.b_start, in.end) },
-        0.f,    {}
-    };
+    LocalCutting c(mesh, op, in, weld, budget, room, cuts, needs, work);
     work += 2 * COST_SCAN * (int64_t)cuts.size();
-    // Wider than what the trees' intersection tests reach.
-    c.margin = 1.01f * std::max(CutMargin(c.operand[0].bounds), CutMargin(c.operand[1].bounds));
-    // Cells' boxes reach twice the margin beyond the triangles they hold.
-    c.operand[0].PlaceNear(c.operand[1], 4.f * c.margin);
-    c.operand[1].PlaceNear(c.operand[0], 4.f * c.margin);
     MarkTouching(mesh, c.operand[0], c.operand[1], c.margin, c.near, work);
     for (bool x : { false, true })
     {
