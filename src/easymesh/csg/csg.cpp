@@ -57,10 +57,23 @@ Action Decide(CsgOperation op, bool operand_b, int cls)
 
 // Applies the operation to the cut triangles: appends the pieces of those
 // that were cut, deletes or turns pieces by their class, and drops the
-// deleted triangles. Vertices are never removed.
-void ApplyCuts(EasyMesh &mesh, CsgOperation op, int b_start, std::vector<Cut> const &cuts)
+// deleted triangles. Vertices are never removed. With `near`, it tells
+// for each triangle of the result from `first` on whether it came near
+// the other operand (a piece, or a triangle cut along a tree): only there
+// can the two sides of the cut have to be made to meet.
+void ApplyCuts(EasyMesh &mesh, CsgOperation op, int b_start, std::vector<Cut> const &cuts,
+               int first = 0, std::vector<char> *near = nullptr)
 {
     std::vector<int> deleted;
+    auto mark = [&](int at, bool is_near)
+    {
+        if (!near)
+            return;
+        size_t const t = (size_t)(at - first) / 3;
+        if (near->size() <= t)
+            near->resize(t + 1, 0);
+        (*near)[t] = is_near;
+    };
     for (Cut const &cut : cuts)
     {
         if (cut.result < 0)
@@ -90,6 +103,7 @@ void ApplyCuts(EasyMesh &mesh, CsgOperation op, int b_start, std::vector<Cut> co
         for (int j = 0; j < cut.pieces.Count(); ++j)
         {
             int const at = cut.result == 0 ? cut.position : n + 3 * j;
+            mark(at, cut.result == 1 || cut.near);
             switch (Decide(op, operand_b, cut.pieces[j].cls))
             {
             case Action::Keep:
@@ -129,10 +143,14 @@ void ApplyCuts(EasyMesh &mesh, CsgOperation op, int b_start, std::vector<Cut> co
             }
             for (int k = 0; k < 3; ++k)
                 mesh.Indices()[write + k] = mesh.Indices()[o + k];
+            if (near)
+                (*near)[(write - first) / 3] = (*near)[(o - first) / 3];
             write += 3;
         }
         mesh.Indices().Remove(write, mesh.IndexCount() - write);
     }
+    if (near)
+        near->resize((mesh.IndexCount() - first) / 3, 0);
 }
 
 BoundingBox TriangleBounds(EasyMesh const &mesh, int first, int end)
@@ -167,10 +185,7 @@ std::vector<Cut> ClassifyApart(EasyMesh const &mesh, CsgOperation op, CsgOperand
     {
         bool operand_b = o >= in.b_start;
         cuts.emplace_back();
-        Cut &cut = cuts.back();
-        cut.position = o;
-        cut.result = 0;
-        cut.pieces.Push(CutTriangle{ cls[operand_b], { 0, 1, 2 } });
+        WholePiece(cuts.back(), o, cls[operand_b]);
         need_vertices += op == CsgOperation::Xor && cls[operand_b] == 0 ? 3 : 0;
     }
     return cuts;
@@ -307,7 +322,8 @@ void EasyMesh::Csg(CsgOperation op)
     // What the operands were, should the stitch run out of budget below.
     std::vector<MeshVertex> const vertices_before(m_vert.begin() + in.a_vertices, m_vert.end());
     std::vector<uint16_t> const indices_before(m_indices.begin() + in.a_start, m_indices.end());
-    ApplyCuts(*this, op, in.b_start, cuts);
+    std::vector<char> near;
+    ApplyCuts(*this, op, in.b_start, cuts, in.a_start, &near);
 
     // Each operand is cut on its own: the stitch makes the two sides meet.
     // Only subtracting with loss leaves the result open on purpose. Its

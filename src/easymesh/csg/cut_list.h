@@ -33,6 +33,9 @@ struct Cut
     int result;   // CutAgainst's
     Array<CutVertex> vertices;
     Array<CutTriangle> pieces;
+    // Cut along a tree, as it came near the other operand; false for a
+    // triangle given its class whole.
+    bool near = true;
 };
 
 // What applying the cuts will add, counted as they are made.
@@ -59,6 +62,7 @@ inline void WholePiece(Cut &cut, int position, int cls)
 {
     cut.position = position;
     cut.result = 0;
+    cut.near = false;
     cut.pieces.Push(CutTriangle{ cls, { 0, 1, 2 } });
 }
 
