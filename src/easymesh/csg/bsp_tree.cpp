@@ -233,7 +233,8 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
     // lying on it, and each later triangle would stop at its node.
     if (length(PlaneNormal(p0, p1, p2)) < CSG_EPSILON || Exhausted())
         return;
-    m_walks.clear();
+    if (!m_walks.empty())
+        m_walks.clear();
     GrowBounds(p0, p1, p2);
     if (m_nodes.Count() == 0)
     {
@@ -243,7 +244,8 @@ void BspTree::AddTriangle(int id, vec3 p0, vec3 p1, vec3 p2)
 
     // The triangle goes down in fragments, only to find the empty child
     // slots it reaches; each slot then takes a node of the whole triangle.
-    Array<Slot> slots;
+    Array<Slot> &slots = m_slots;
+    slots.Clear();
     if (!FindSlots(BspTriangle{ id, { p0, p1, p2 } }, slots))
         return;
     for (Slot const &slot : slots)
@@ -271,7 +273,8 @@ void BspTree::GrowBounds(vec3 p0, vec3 p1, vec3 p2)
 
 bool BspTree::FindSlots(BspTriangle const &t, Array<Slot> &slots)
 {
-    Array<Fragment> stack;
+    Array<Fragment> &stack = m_fragments;
+    stack.Clear();
     int start = 0;
     if (WellInside(t.p, 3))
     {

@@ -310,6 +310,9 @@ private:
     std::vector<Run> m_runs;
     // Walk results by exact position; the tree is complete when walks start.
     mutable std::unordered_map<PointKey, int8_t, PointHash> m_walks;
+    // Scratch lists of AddTriangle, kept to spare an allocation each.
+    Array<Fragment> m_fragments;
+    Array<Slot> m_slots;
     struct RunPlace
     {
         int32_t run, place; // the node is m_runs[run].nodes[place]
