@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "easymesh/csg/flat_map.h"
 #include "easymesh/weld.h"
 
 namespace ruk
@@ -29,16 +29,14 @@ uint64_t DirectedKey(int a, int b)
     return (uint64_t)(uint32_t)a << 32 | (uint32_t)b;
 }
 
-// How many times each directed edge of the triangles is run. `room`, when
-// not 0, is reserved first; the map's order, and so the order of what is
-// made from it, depends on it.
-using EdgeRuns = std::unordered_map<uint64_t, int>;
+// How many times each directed edge of the triangles is run, in the order
+// the triangles first run them. `room` is the number of runs to expect.
+using EdgeRuns = FlatMap<uint64_t, int, KeyHash>;
 
 EdgeRuns CountRuns(std::vector<Corners> const &tris, size_t room)
 {
     EdgeRuns runs;
-    if (room)
-        runs.reserve(room);
+    runs.Reserve(room);
     for (Corners const &c : tris)
         for (int k = 0; k < 3; ++k)
             ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
@@ -49,8 +47,8 @@ EdgeRuns CountRuns(std::vector<Corners> const &tris, size_t room)
 // than its reverse: an edge still open.
 bool RunsAhead(EdgeRuns const &runs, int a, int b, int count)
 {
-    auto back = runs.find(DirectedKey(b, a));
-    return count > (back == runs.end() ? 0 : back->second);
+    int const *back = runs.Find(DirectedKey(b, a));
+    return count > (back ? *back : 0);
 }
 
 uint64_t EdgeKey(int a, int b)
@@ -78,6 +76,51 @@ struct CellHash
         return (size_t)(h ^ (h >> 32));
     }
 };
+
+Cell CellOf(double x, double y, double z, double cell)
+{
+    return Cell{ std::floor(x / cell) + 0.0, std::floor(y / cell) + 0.0,
+                 std::floor(z / cell) + 0.0 };
+}
+
+// The cells next to (or at) those that points along the segment from pa
+// by d fall in, one for each cell-long step, each cell listed once. The
+// points move one way on each axis, so a cell next to an earlier point is
+// next to the one just before as well: only that one need be asked. Far
+// from 0 a neighbour's name can round to the cell's own; the names are
+// then sorted to drop the repeats.
+void CellsAlong(vec3 pa, double const d[3], int steps, double cell, std::vector<Cell> &cells)
+{
+    cells.clear();
+    double const exact = 4503599627370496.0; // 2^52: whole numbers step by 1
+    bool near_zero = true;
+    Cell last{ 0, 0, 0 };
+    for (int s = 0; s <= steps; ++s)
+    {
+        double f = (double)s / std::max(steps, 1);
+        Cell c = CellOf(pa.x + d[0] * f, pa.y + d[1] * f, pa.z + d[2] * f, cell);
+        near_zero =
+            near_zero && std::fabs(c.x) < exact && std::fabs(c.y) < exact && std::fabs(c.z) < exact;
+        for (double dx = -1; dx <= 1; ++dx)
+            for (double dy = -1; dy <= 1; ++dy)
+                for (double dz = -1; dz <= 1; ++dz)
+                {
+                    Cell const n{ c.x + dx, c.y + dy, c.z + dz };
+                    if (s > 0 && near_zero && std::fabs(n.x - last.x) <= 1 &&
+                        std::fabs(n.y - last.y) <= 1 && std::fabs(n.z - last.z) <= 1)
+                        continue;
+                    cells.push_back(n);
+                }
+        last = c;
+    }
+    if (near_zero)
+        return;
+    std::sort(cells.begin(), cells.end(),
+              [](Cell const &p, Cell const &q) {
+                  return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z;
+              });
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+}
 
 bool Finite(vec3 p)
 {
@@ -130,11 +173,37 @@ bool Alike(MeshVertex const &a, MeshVertex const &b)
     return dot(a.normal, b.normal) > 0.99f;
 }
 
+// The mesh vertices at each place (a leader, below the vertex count),
+// the one added last first.
+class PlaceRecords
+{
+public:
+    PlaceRecords(int places, size_t room) : m_first(places, -1) { m_records.reserve(room); }
+
+    void Add(int place, int vertex)
+    {
+        m_records.push_back(Record{ vertex, m_first[place] });
+        m_first[place] = (int)m_records.size() - 1;
+    }
+    // A record of `place`, or -1.
+    int First(int place) const { return m_first[place]; }
+    // The record after r, or -1.
+    int Next(int r) const { return m_records[r].next; }
+    int Vertex(int r) const { return m_records[r].vertex; }
+
+private:
+    struct Record
+    {
+        int vertex, next;
+    };
+    std::vector<int> m_first;
+    std::vector<Record> m_records;
+};
+
 // Triangles meeting back to back on the same three places enclose nothing:
 // both go. Returns whether any went.
 bool DropOpposedTwins(std::vector<Corners> &tris)
 {
-    std::unordered_map<uint64_t, std::vector<int>> by_places;
     auto key = [](Corners const &c)
     {
         int s[3] = { c.at[0], c.at[1], c.at[2] };
@@ -156,25 +225,46 @@ bool DropOpposedTwins(std::vector<Corners> &tris)
         }
         return false;
     };
+    // The triangles still unpaired with each key, in their order: a list
+    // from the first to the last.
+    struct Ends
+    {
+        int first, last;
+    };
+    FlatMap<uint64_t, Ends, KeyHash> by_places;
+    by_places.Reserve(tris.size());
+    std::vector<int> next(tris.size(), -1);
     std::vector<char> gone(tris.size(), 0);
     bool any = false;
     for (int i = 0; i < (int)tris.size(); ++i)
     {
-        std::vector<int> &list = by_places[key(tris[i])];
+        auto got = by_places.Insert(key(tris[i]), Ends{ i, i });
+        if (got.second)
+            continue;
+        Ends &list = *got.first;
         bool paired = false;
-        for (int &j : list)
+        for (int j = list.first, before = -1; j >= 0; before = j, j = next[j])
         {
             bool turned;
-            if (j >= 0 && same(tris[i], tris[j], turned) && turned)
+            if (same(tris[i], tris[j], turned) && turned)
             {
                 gone[i] = gone[j] = 1;
-                j = -1;
+                // j leaves the list.
+                (before < 0 ? list.first : next[before]) = next[j];
+                if (list.last == j)
+                    list.last = before;
                 paired = any = true;
                 break;
             }
         }
         if (!paired)
-            list.push_back(i);
+        {
+            if (list.last < 0)
+                list.first = i;
+            else
+                next[list.last] = i;
+            list.last = i;
+        }
     }
     if (any)
     {
@@ -203,6 +293,9 @@ vec3 PolygonNormal(std::vector<vec3> const &p)
 
 constexpr size_t MAX_COVERED_LOOP = 64;
 
+// Triangles by TriangleKey; the values are not used.
+using TriangleSet = FlatMap<uint64_t, char, KeyHash>;
+
 // A triangle by its places in their cyclic order, the least first.
 uint64_t TriangleKey(int a, int b, int c)
 {
@@ -219,7 +312,7 @@ uint64_t TriangleKey(int a, int b, int c)
 // reverse of a triangle in `stray` (when given) goes before any: the two
 // cancel, and the loop closes without a cover over that piece.
 void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
-               std::unordered_map<int, int> &record, std::unordered_set<uint64_t> const *stray,
+               std::unordered_map<int, int> &record, TriangleSet const *stray,
                std::vector<Corners> &tris)
 {
     std::reverse(loop.begin(), loop.end());
@@ -263,7 +356,7 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
                         break;
                     }
             }
-            if (stray && stray->count(TriangleKey(loop[ia], loop[ic], loop[i])))
+            if (stray && stray->Find(TriangleKey(loop[ia], loop[ic], loop[i])))
                 quality += 8.0; // above every other kind
             if (quality > best_quality)
                 best_quality = quality, best = i;
@@ -289,11 +382,14 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
 void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, bool cancel,
                int64_t &work)
 {
-    EdgeRuns runs = CountRuns(tris, 0);
-    std::unordered_set<uint64_t> present;
+    EdgeRuns runs = CountRuns(tris, tris.size() * 3);
+    TriangleSet present;
     if (cancel)
+    {
+        present.Reserve(tris.size());
         for (Corners const &c : tris)
-            present.insert(TriangleKey(c.at[0], c.at[1], c.at[2]));
+            present.Insert(TriangleKey(c.at[0], c.at[1], c.at[2]), 0);
+    }
     // Open edges by their start, and a mesh vertex at each place they touch.
     std::unordered_map<int, std::vector<int>> from;
     std::unordered_map<int, int> record;
@@ -301,10 +397,10 @@ void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, bool 
         for (int k = 0; k < 3; ++k)
         {
             int a = c.at[k], b = c.at[(k + 1) % 3];
-            auto r = runs.find(DirectedKey(a, b));
-            if (!RunsAhead(runs, a, b, r->second))
+            int *r = runs.Find(DirectedKey(a, b));
+            if (!RunsAhead(runs, a, b, *r))
                 continue;
-            --r->second; // each surplus run once
+            --*r; // each surplus run once
             from[a].push_back(b);
             record.emplace(a, c.v[k]);
             record.emplace(b, c.v[(k + 1) % 3]);
@@ -458,8 +554,8 @@ bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int f
         int w = v < first_vertex ? -1 : weld[v - first_vertex];
         return w < 0 ? v : first_vertex + w;
     };
-    std::unordered_map<uint64_t, int> balance;
-    balance.reserve((size_t)(end_index - first_index));
+    FlatMap<uint64_t, int, KeyHash> balance;
+    balance.Reserve((size_t)(end_index - first_index));
     for (int o = first_index; o + 2 < end_index; o += 3)
     {
         int c[3];
@@ -476,7 +572,7 @@ bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int f
     for (auto const &b : balance)
         if (b.second != 0)
             return false;
-    return !balance.empty();
+    return balance.Size() > 0;
 }
 
 bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tolerance,
@@ -532,11 +628,11 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     auto vertex = [&](int v) -> MeshVertex const &
     { return v < vert.Count() ? vert[v] : added[v - vert.Count()]; };
     // The vertices at each place, so that a split can take one of them
-    // rather than spend a new vertex.
-    std::unordered_multimap<int, int> records;
+    // rather than spend a new vertex: the one recorded last is asked first.
+    PlaceRecords records(vert.Count(), tris.size() * 3);
     for (Corners const &c : tris)
         for (int k = 0; k < 3; ++k)
-            records.emplace(c.at[k], c.v[k]);
+            records.Add(c.at[k], c.v[k]);
 
     // Only triangles at the ends of edges still open take part in the
     // rounds below: splits happen on open edges alone, and an edge shared
@@ -615,18 +711,22 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         double const longest = *std::max_element(lengths.begin(), lengths.end());
         double const cell =
             std::max({ lengths[lengths.size() / 2], 4.0 * tolerance, longest / 16.0 });
-        auto cell_of = [&](double x, double y, double z)
+        // Each cell's corners, linked from the cell's first.
+        FlatMap<Cell, int, CellHash> grid;
+        grid.Reserve(ends.size());
+        std::vector<int> next_in_cell(ends.size());
+        for (size_t i = 0; i < ends.size(); ++i)
         {
-            return Cell{ std::floor(x / cell) + 0.0, std::floor(y / cell) + 0.0,
-                         std::floor(z / cell) + 0.0 };
-        };
-        std::unordered_map<Cell, std::vector<int>, CellHash> grid;
-        for (int v : ends)
-            grid[cell_of(place[v].x, place[v].y, place[v].z)].push_back(v);
+            vec3 const p = place[ends[i]];
+            auto got = grid.Insert(CellOf(p.x, p.y, p.z, cell), (int)i);
+            next_in_cell[i] = got.second ? -1 : *got.first;
+            *got.first = (int)i;
+        }
 
         // Corners lying on an open edge, between its ends: the edge is split
         // there, in every triangle that has it.
-        std::unordered_map<uint64_t, std::vector<int>> on_edge;
+        FlatMap<uint64_t, int, KeyHash> on_edge; // -> its list in on_edge_lists
+        std::vector<std::vector<int>> on_edge_lists;
         std::vector<int> near;
         std::vector<Cell> cells;
         for (auto const &e : open)
@@ -641,30 +741,13 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             if (l2 == 0)
                 continue;
             int const steps = (int)std::ceil(std::sqrt(l2) / cell);
-            near.clear();
-            // The cells around the segment, each looked up once.
-            cells.clear();
-            for (int s = 0; s <= steps; ++s)
-            {
-                double f = (double)s / std::max(steps, 1);
-                Cell c = cell_of(pa.x + d[0] * f, pa.y + d[1] * f, pa.z + d[2] * f);
-                for (double dx = -1; dx <= 1; ++dx)
-                    for (double dy = -1; dy <= 1; ++dy)
-                        for (double dz = -1; dz <= 1; ++dz)
-                            cells.push_back(Cell{ c.x + dx, c.y + dy, c.z + dz });
-            }
-            std::sort(cells.begin(), cells.end(),
-                      [](Cell const &p, Cell const &q) {
-                          return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z;
-                      });
-            cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+            CellsAlong(pa, d, steps, cell, cells);
             work += (int64_t)cells.size();
+            near.clear();
             for (Cell const &c : cells)
-            {
-                auto found = grid.find(c);
-                if (found != grid.end())
-                    near.insert(near.end(), found->second.begin(), found->second.end());
-            }
+                if (int const *first = grid.Find(c))
+                    for (int i = *first; i >= 0; i = next_in_cell[i])
+                        near.push_back(ends[i]);
             std::sort(near.begin(), near.end());
             near.erase(std::unique(near.begin(), near.end()), near.end());
             for (int w : near)
@@ -679,7 +762,13 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 double off[3] = { q[0] - d[0] * t, q[1] - d[1] * t, q[2] - d[2] * t };
                 double r[3] = { (double)pw.x - pb.x, (double)pw.y - pb.y, (double)pw.z - pb.z };
                 if (Length(off) <= tolerance && Length(q) > tolerance && Length(r) > tolerance)
-                    on_edge[EdgeKey(e.first, e.second)].push_back(w);
+                {
+                    auto got =
+                        on_edge.Insert(EdgeKey(e.first, e.second), (int)on_edge_lists.size());
+                    if (got.second)
+                        on_edge_lists.emplace_back();
+                    on_edge_lists[*got.first].push_back(w);
+                }
             }
         }
         // Each triangle with such an edge becomes a fan from the corner
@@ -687,7 +776,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         if (work > budget)
             break;
         std::vector<Corners> next;
-        next.reserve(tris.size() + on_edge.size() * 2);
+        next.reserve(tris.size() + on_edge.Size() * 2);
         std::vector<Corners> pending;
         std::vector<std::pair<float, int>> cut;
         bool split = false;
@@ -708,11 +797,11 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 cut.clear();
                 for (; k < 3 && cut.empty(); ++k)
                 {
-                    auto found = on_edge.find(EdgeKey(c.at[k], c.at[(k + 1) % 3]));
-                    if (found == on_edge.end())
+                    int const *found = on_edge.Find(EdgeKey(c.at[k], c.at[(k + 1) % 3]));
+                    if (!found)
                         continue;
                     vec3 const pa = place[c.at[k]], d = place[c.at[(k + 1) % 3]] - pa;
-                    for (int w : found->second)
+                    for (int w : on_edge_lists[*found])
                     {
                         float t = dot(place[w] - pa, d) / dot(d, d);
                         if (w != c.at[0] && w != c.at[1] && w != c.at[2] && t > 0.f && t < 1.f)
@@ -743,16 +832,15 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                         MeshVertex const blended =
                             Blend(vertex(c.v[k]), vertex(c.v[k1]), cut[i].first, place[at]);
                         v = -1;
-                        for (auto r = records.find(at);
-                             r != records.end() && r->first == at && v < 0; ++r)
-                            if (Alike(vertex(r->second), blended))
-                                v = r->second;
+                        for (int r = records.First(at); r >= 0 && v < 0; r = records.Next(r))
+                            if (Alike(vertex(records.Vertex(r)), blended))
+                                v = records.Vertex(r);
                         if (v < 0)
                         {
                             v = vert.Count() + (int)added.size();
                             added.push_back(blended);
                             leader.push_back(at);
-                            records.emplace(at, v);
+                            records.Add(at, v);
                         }
                     }
                     Corners piece = c;
