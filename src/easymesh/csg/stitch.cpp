@@ -479,41 +479,60 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
     { return Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]); };
     auto normal = [&](Corners const &c)
     { return cross(place[c.at[1]] - place[c.at[0]], place[c.at[2]] - place[c.at[0]]); };
+    auto longest_edge = [&](Corners const &t)
+    {
+        int k = 0;
+        float longest = -1.f;
+        for (int e = 0; e < 3; ++e)
+        {
+            float l = length(place[t.at[(e + 1) % 3]] - place[t.at[e]]);
+            if (l > longest)
+                longest = l, k = e;
+        }
+        return k;
+    };
+    std::vector<double> heights;
+    std::vector<signed char> turned_edge; // of each triangle that may turn one
+    FlatMap<uint64_t, int, KeyHash> owner;
     for (int pass = 0; pass < 4; ++pass)
     {
+        heights.resize(tris.size());
         bool low = false;
-        for (Corners const &c : tris)
-            low = low || height(c) < tolerance;
+        for (size_t i = 0; i < tris.size(); ++i)
+        {
+            heights[i] = height(tris[i]);
+            low = low || heights[i] < tolerance;
+        }
         if (!low)
             return;
-        std::unordered_map<uint64_t, int> owner; // -1: run more than once
+        // Who runs the edges a low triangle would turn, the other way: only
+        // those are asked for, and few triangles are low.
+        int const NONE = -2, MANY = -1;
+        owner.Clear();
+        turned_edge.assign(tris.size(), -1);
+        for (size_t i = 0; i < tris.size(); ++i)
+            if (!(heights[i] >= tolerance))
+            {
+                Corners const &t = tris[i];
+                int const k = longest_edge(t);
+                turned_edge[i] = (signed char)k;
+                owner.Insert(DirectedKey(t.at[(k + 1) % 3], t.at[k]), NONE);
+            }
         for (int i = 0; i < (int)tris.size(); ++i)
             for (int k = 0; k < 3; ++k)
-            {
-                auto got = owner.emplace(DirectedKey(tris[i].at[k], tris[i].at[(k + 1) % 3]), i);
-                if (!got.second)
-                    got.first->second = -1;
-            }
+                if (int *o = owner.Find(DirectedKey(tris[i].at[k], tris[i].at[(k + 1) % 3])))
+                    *o = *o == NONE ? i : MANY;
         std::vector<char> touched(tris.size(), 0);
         bool any = false;
         for (int i = 0; i < (int)tris.size(); ++i)
         {
             Corners const t = tris[i];
-            if (touched[i] || height(t) >= tolerance)
+            if (touched[i] || turned_edge[i] < 0)
                 continue;
-            int k = 0;
-            float longest = -1.f;
-            for (int e = 0; e < 3; ++e)
-            {
-                float l = length(place[t.at[(e + 1) % 3]] - place[t.at[e]]);
-                if (l > longest)
-                    longest = l, k = e;
-            }
-            int const a = k, b = (k + 1) % 3, p = (k + 2) % 3;
-            auto across = owner.find(DirectedKey(t.at[b], t.at[a]));
-            if (across == owner.end() || across->second < 0 || touched[across->second])
+            int const a = turned_edge[i], b = (a + 1) % 3, p = (a + 2) % 3;
+            int const j = *owner.Find(DirectedKey(t.at[b], t.at[a]));
+            if (j < 0 || touched[j])
                 continue;
-            int const j = across->second;
             Corners const n = tris[j];
             int m = 0;
             while (m < 3 && !(n.at[m] == t.at[b] && n.at[(m + 1) % 3] == t.at[a]))
@@ -531,7 +550,7 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
             two.at[1] = n.at[m], two.v[1] = n.v[m];
             two.at[2] = t.at[p], two.v[2] = t.v[p];
             vec3 const facing = normal(n);
-            if (std::min(height(one), height(two)) <= std::min(height(t), height(n)) ||
+            if (std::min(height(one), height(two)) <= std::min(heights[i], heights[j]) ||
                 dot(normal(one), facing) <= 0.f || dot(normal(two), facing) <= 0.f)
                 continue;
             tris[i] = one;
