@@ -83,44 +83,60 @@ Cell CellOf(double x, double y, double z, double cell)
                  std::floor(z / cell) + 0.0 };
 }
 
-// The cells next to (or at) those that points along the segment from pa
-// by d fall in, one for each cell-long step, each cell listed once. The
-// points move one way on each axis, so a cell next to an earlier point is
-// next to the one just before as well: only that one need be asked. Far
-// from 0 a neighbour's name can round to the cell's own; the names are
-// then sorted to drop the repeats.
-void CellsAlong(vec3 pa, double const d[3], int steps, double cell, std::vector<Cell> &cells)
+// The cells that points along the segment from pa by d fall in, one point
+// for each cell-long step. False when one lies so far from 0 that the
+// name of a neighbour can round to its own.
+bool StepCells(vec3 pa, double const d[3], int steps, double cell, std::vector<Cell> &centers)
 {
-    cells.clear();
+    centers.clear();
     double const exact = 4503599627370496.0; // 2^52: whole numbers step by 1
     bool near_zero = true;
-    Cell last{ 0, 0, 0 };
     for (int s = 0; s <= steps; ++s)
     {
         double f = (double)s / std::max(steps, 1);
         Cell c = CellOf(pa.x + d[0] * f, pa.y + d[1] * f, pa.z + d[2] * f, cell);
         near_zero =
             near_zero && std::fabs(c.x) < exact && std::fabs(c.y) < exact && std::fabs(c.z) < exact;
+        centers.push_back(c);
+    }
+    return near_zero;
+}
+
+// The cells next to (or at) any of the centers, each listed once.
+void CellsNext(std::vector<Cell> const &centers, std::vector<Cell> &cells)
+{
+    cells.clear();
+    for (Cell const &c : centers)
         for (double dx = -1; dx <= 1; ++dx)
             for (double dy = -1; dy <= 1; ++dy)
                 for (double dz = -1; dz <= 1; ++dz)
-                {
-                    Cell const n{ c.x + dx, c.y + dy, c.z + dz };
-                    if (s > 0 && near_zero && std::fabs(n.x - last.x) <= 1 &&
-                        std::fabs(n.y - last.y) <= 1 && std::fabs(n.z - last.z) <= 1)
-                        continue;
-                    cells.push_back(n);
-                }
-        last = c;
-    }
-    if (near_zero)
-        return;
+                    cells.push_back(Cell{ c.x + dx, c.y + dy, c.z + dz });
     std::sort(cells.begin(), cells.end(),
               [](Cell const &p, Cell const &q) {
                   return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z;
               });
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 }
+
+// How many cells CellsNext lists for the centers of StepCells near 0,
+// counted without listing them. The centers move one way on each axis, so
+// a cell next to an earlier center is next to the one just before as well:
+// each center adds the cells of its block that the block before lacks.
+int64_t CountCellsNext(std::vector<Cell> const &centers)
+{
+    auto shared = [](double a, double b) { return std::max(0.0, 3.0 - std::fabs(a - b)); };
+    int64_t count = 27;
+    for (size_t i = 1; i < centers.size(); ++i)
+    {
+        Cell const &c = centers[i], &b = centers[i - 1];
+        count += 27 - (int64_t)(shared(c.x, b.x) * shared(c.y, b.y) * shared(c.z, b.z));
+    }
+    return count;
+}
+
+// Edges up to this many tolerances long are asked over their box: the
+// rounding of a corner's distance from them stays far below a tolerance.
+constexpr double BOX_REACH = 1e6;
 
 bool Finite(vec3 p)
 {
@@ -494,15 +510,15 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
     std::vector<double> heights;
     std::vector<signed char> turned_edge; // of each triangle that may turn one
     FlatMap<uint64_t, int, KeyHash> owner;
+    heights.resize(tris.size());
+    for (size_t i = 0; i < tris.size(); ++i)
+        heights[i] = height(tris[i]);
+    std::vector<char> touched;
     for (int pass = 0; pass < 4; ++pass)
     {
-        heights.resize(tris.size());
         bool low = false;
-        for (size_t i = 0; i < tris.size(); ++i)
-        {
-            heights[i] = height(tris[i]);
-            low = low || heights[i] < tolerance;
-        }
+        for (double h : heights)
+            low = low || h < tolerance;
         if (!low)
             return;
         // Who runs the edges a low triangle would turn, the other way: only
@@ -522,7 +538,7 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
             for (int k = 0; k < 3; ++k)
                 if (int *o = owner.Find(DirectedKey(tris[i].at[k], tris[i].at[(k + 1) % 3])))
                     *o = *o == NONE ? i : MANY;
-        std::vector<char> touched(tris.size(), 0);
+        touched.assign(tris.size(), 0);
         bool any = false;
         for (int i = 0; i < (int)tris.size(); ++i)
         {
@@ -560,6 +576,9 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
         }
         if (!any)
             break;
+        for (size_t i = 0; i < tris.size(); ++i)
+            if (touched[i])
+                heights[i] = height(tris[i]);
     }
 }
 
@@ -747,7 +766,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         FlatMap<uint64_t, int, KeyHash> on_edge; // -> its list in on_edge_lists
         std::vector<std::vector<int>> on_edge_lists;
         std::vector<int> near;
-        std::vector<Cell> cells;
+        std::vector<Cell> centers, cells;
         for (auto const &e : open)
         {
             if (work > budget)
@@ -760,13 +779,48 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             if (l2 == 0)
                 continue;
             int const steps = (int)std::ceil(std::sqrt(l2) / cell);
-            CellsAlong(pa, d, steps, cell, cells);
-            work += (int64_t)cells.size();
+            // The budget counts a look-up for each cell next to a step's;
+            // when the cells over the segment's box, grown by more than
+            // the tolerance, are fewer, those are asked instead: they hold
+            // every corner that can lie on the edge as well.
+            bool const exact = StepCells(pa, d, steps, cell, centers);
+            int64_t count;
+            if (exact)
+                count = CountCellsNext(centers);
+            else
+            {
+                CellsNext(centers, cells);
+                count = (int64_t)cells.size();
+            }
+            work += count;
             near.clear();
-            for (Cell const &c : cells)
+            auto look_up = [&](Cell const &c)
+            {
                 if (int const *first = grid.Find(c))
                     for (int i = *first; i >= 0; i = next_in_cell[i])
                         near.push_back(ends[i]);
+            };
+            double const grow = 2.0 * tolerance;
+            Cell const low = CellOf(std::min(pa.x, pb.x) - grow, std::min(pa.y, pb.y) - grow,
+                                    std::min(pa.z, pb.z) - grow, cell);
+            Cell const high = CellOf(std::max(pa.x, pb.x) + grow, std::max(pa.y, pb.y) + grow,
+                                     std::max(pa.z, pb.z) + grow, cell);
+            double const box = (high.x - low.x + 1) * (high.y - low.y + 1) * (high.z - low.z + 1);
+            if (exact && l2 < BOX_REACH * BOX_REACH * (double)tolerance * tolerance &&
+                box <= (double)count)
+            {
+                for (double x = low.x; x <= high.x; ++x)
+                    for (double y = low.y; y <= high.y; ++y)
+                        for (double z = low.z; z <= high.z; ++z)
+                            look_up(Cell{ x, y, z });
+            }
+            else
+            {
+                if (exact)
+                    CellsNext(centers, cells);
+                for (Cell const &c : cells)
+                    look_up(c);
+            }
             std::sort(near.begin(), near.end());
             near.erase(std::unique(near.begin(), near.end()), near.end());
             for (int w : near)
@@ -915,16 +969,20 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                     if (l < shortest)
                         shortest = l, k = e;
                 }
-                // Edges barely longer than the tolerance go too: they make the
-                // same slivers.
-                bool const low = Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) < tolerance;
                 int u = c.at[k], w = c.at[(k + 1) % 3];
                 float longest = std::max({ length(place[c.at[1]] - place[c.at[0]]),
                                            length(place[c.at[2]] - place[c.at[1]]),
                                            length(place[c.at[0]] - place[c.at[2]]) });
-                float const reach =
-                    low ? std::max(10.f * tolerance, 0.01f * longest) : 2.f * tolerance;
-                if (!(shortest < reach) || (u < first_vertex && w < first_vertex))
+                // Edges barely longer than the tolerance go too: they make the
+                // same slivers. The height is asked only of an edge short
+                // enough for either reach.
+                float const low_reach = std::max(10.f * tolerance, 0.01f * longest);
+                if (!(shortest < std::max(low_reach, 2.f * tolerance)) ||
+                    (u < first_vertex && w < first_vertex))
+                    continue;
+                bool const low = Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) < tolerance;
+                float const reach = low ? low_reach : 2.f * tolerance;
+                if (!(shortest < reach))
                     continue;
                 if (w < first_vertex || (u >= first_vertex && w < u))
                     std::swap(u, w);
@@ -950,7 +1008,11 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         // reverse over them then make a fin of no volume.
         if (drop_fins)
         {
-            std::unordered_multimap<uint64_t, int> by_position;
+            // The first place with each position, by a hash of its bits;
+            // places whose hashes meet are linked.
+            FlatMap<uint64_t, int, KeyHash> by_position;
+            by_position.Reserve(tris.size() * 3);
+            std::vector<std::pair<int, int>> positions; // place, next with the same hash
             auto bits = [](float f)
             {
                 uint32_t b;
@@ -968,13 +1030,17 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                     uint64_t const key = bits(p.x) * 0x9E3779B97F4A7C15ull ^
                                          bits(p.y) * 0xC2B2AE3D27D4EB4Full ^
                                          bits(p.z) * 0x165667B19E3779F9ull;
+                    auto got = by_position.Insert(key, -1);
                     int same = -1;
-                    for (auto r = by_position.find(key); r != by_position.end() && r->first == key;
-                         ++r)
-                        if (vert[r->second].position == p)
-                            same = r->second;
+                    for (int r = *got.first; r >= 0 && same < 0; r = positions[r].second)
+                        if (vert[positions[r].first].position == p)
+                            same = positions[r].first;
                     if (same < 0)
-                        by_position.emplace(key, same = c.at[k]);
+                    {
+                        same = c.at[k];
+                        positions.emplace_back(same, *got.first);
+                        *got.first = (int)positions.size() - 1;
+                    }
                     c.at[k] = same;
                 }
             }
