@@ -509,6 +509,7 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
     };
     std::vector<double> heights;
     std::vector<signed char> turned_edge; // of each triangle that may turn one
+    std::vector<char> starts;             // by place
     FlatMap<uint64_t, int, KeyHash> owner;
     heights.resize(tris.size());
     for (size_t i = 0; i < tris.size(); ++i)
@@ -522,10 +523,12 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
         if (!low)
             return;
         // Who runs the edges a low triangle would turn, the other way: only
-        // those are asked for, and few triangles are low.
+        // those are asked for, and only of edges between places they
+        // start from; few triangles are low.
         int const NONE = -2, MANY = -1;
         owner.Clear();
         turned_edge.assign(tris.size(), -1);
+        starts.assign(place.size(), 0);
         for (size_t i = 0; i < tris.size(); ++i)
             if (!(heights[i] >= tolerance))
             {
@@ -533,11 +536,13 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
                 int const k = longest_edge(t);
                 turned_edge[i] = (signed char)k;
                 owner.Insert(DirectedKey(t.at[(k + 1) % 3], t.at[k]), NONE);
+                starts[t.at[(k + 1) % 3]] = 1;
             }
         for (int i = 0; i < (int)tris.size(); ++i)
             for (int k = 0; k < 3; ++k)
-                if (int *o = owner.Find(DirectedKey(tris[i].at[k], tris[i].at[(k + 1) % 3])))
-                    *o = *o == NONE ? i : MANY;
+                if (starts[tris[i].at[k]])
+                    if (int *o = owner.Find(DirectedKey(tris[i].at[k], tris[i].at[(k + 1) % 3])))
+                        *o = *o == NONE ? i : MANY;
         touched.assign(tris.size(), 0);
         bool any = false;
         for (int i = 0; i < (int)tris.size(); ++i)
@@ -1026,14 +1031,14 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 c.v[0] = (int)i; // to find the original again
                 for (int k = 0; k < 3; ++k)
                 {
-                    vec3 const p = vert[c.at[k]].position;
+                    vec3 const p = place[c.at[k]]; // a leader's own position
                     uint64_t const key = bits(p.x) * 0x9E3779B97F4A7C15ull ^
                                          bits(p.y) * 0xC2B2AE3D27D4EB4Full ^
                                          bits(p.z) * 0x165667B19E3779F9ull;
                     auto got = by_position.Insert(key, -1);
                     int same = -1;
                     for (int r = *got.first; r >= 0 && same < 0; r = positions[r].second)
-                        if (vert[positions[r].first].position == p)
+                        if (place[positions[r].first] == p)
                             same = positions[r].first;
                     if (same < 0)
                     {
