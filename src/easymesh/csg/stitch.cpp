@@ -966,18 +966,16 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                     c.at[k] = final_place(c.at[k]);
                 if (c.at[0] == c.at[1] || c.at[1] == c.at[2] || c.at[2] == c.at[0])
                     continue;
+                float l[3];
+                for (int e = 0; e < 3; ++e)
+                    l[e] = length(place[c.at[(e + 1) % 3]] - place[c.at[e]]);
                 int k = 0;
                 float shortest = 1e30f;
                 for (int e = 0; e < 3; ++e)
-                {
-                    float l = length(place[c.at[(e + 1) % 3]] - place[c.at[e]]);
-                    if (l < shortest)
-                        shortest = l, k = e;
-                }
+                    if (l[e] < shortest)
+                        shortest = l[e], k = e;
                 int u = c.at[k], w = c.at[(k + 1) % 3];
-                float longest = std::max({ length(place[c.at[1]] - place[c.at[0]]),
-                                           length(place[c.at[2]] - place[c.at[1]]),
-                                           length(place[c.at[0]] - place[c.at[2]]) });
+                float longest = std::max({ l[0], l[1], l[2] });
                 // Edges barely longer than the tolerance go too: they make the
                 // same slivers. The height is asked only of an edge short
                 // enough for either reach.
