@@ -1110,8 +1110,10 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             }
         }
     }
+    // A place merged into none keeps its leader's position.
     for (int v = first_vertex; v < vert.Count(); ++v)
-        place[v] = vert[final_place(leader[v])].position;
+        if (merged[leader[v]] >= 0)
+            place[v] = vert[final_place(leader[v])].position;
     for (size_t i = 0; i < added.size(); ++i)
         added[i].position = vert[final_place(leader[vert.Count() + i])].position;
 
@@ -1119,7 +1121,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     if (!mesh.MakeRoom((int64_t)added.size(), index_growth, "constructive solid geometry"))
         return false;
     for (int v = first_vertex; v < vert.Count(); ++v)
-        vert[v].position = place[v];
+        if (leader[v] != v || merged[v] >= 0) // else at its own place already
+            vert[v].position = place[v];
     for (MeshVertex const &v : added)
         vert.Push(v);
     indices.Remove(first_index, indices.Count() - first_index);
