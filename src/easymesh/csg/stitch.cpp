@@ -51,6 +51,16 @@ bool RunsAhead(EdgeRuns const &runs, int a, int b, int count)
     return count > (back ? *back : 0);
 }
 
+int KeyStart(uint64_t key)
+{
+    return (int)(key >> 32);
+}
+
+int KeyEnd(uint64_t key)
+{
+    return (int)(uint32_t)key;
+}
+
 uint64_t EdgeKey(int a, int b)
 {
     return a < b ? DirectedKey(a, b) : DirectedKey(b, a);
@@ -398,7 +408,23 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
 void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, bool cancel,
                int64_t &work)
 {
-    EdgeRuns runs = CountRuns(tris, tris.size() * 3);
+    // How many more times each open edge is run than its reverse, and the
+    // places open edges start at.
+    EdgeRuns surplus;
+    std::vector<char> starts(place.size(), 0);
+    {
+        EdgeRuns const runs = CountRuns(tris, tris.size() * 3);
+        for (auto const &r : runs)
+        {
+            int const *back = runs.Find(DirectedKey(KeyEnd(r.first), KeyStart(r.first)));
+            int const more = r.second - (back ? *back : 0);
+            if (more > 0)
+            {
+                surplus.Insert(r.first, more);
+                starts[KeyStart(r.first)] = 1;
+            }
+        }
+    }
     TriangleSet present;
     if (cancel)
     {
@@ -413,10 +439,10 @@ void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, bool 
         for (int k = 0; k < 3; ++k)
         {
             int a = c.at[k], b = c.at[(k + 1) % 3];
-            int *r = runs.Find(DirectedKey(a, b));
-            if (!RunsAhead(runs, a, b, *r))
+            int *more = starts[a] ? surplus.Find(DirectedKey(a, b)) : nullptr;
+            if (!more || *more == 0)
                 continue;
-            --*r; // each surplus run once
+            --*more; // the first runs of an open edge, as many as its surplus
             from[a].push_back(b);
             record.emplace(a, c.v[k]);
             record.emplace(b, c.v[(k + 1) % 3]);
@@ -481,7 +507,7 @@ Unmatched UnmatchedRuns(std::vector<Corners> const &tris)
     for (auto const &r : runs)
     {
         u.doubled += r.second > 1;
-        u.open += RunsAhead(runs, (int)(r.first >> 32), (int)(uint32_t)r.first, r.second);
+        u.open += RunsAhead(runs, KeyStart(r.first), KeyEnd(r.first), r.second);
     }
     return u;
 }
@@ -692,7 +718,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         std::vector<char> hot(vert.Count(), 0);
         for (auto const &r : runs)
         {
-            int a = (int)(r.first >> 32), b = (int)(uint32_t)r.first;
+            int a = KeyStart(r.first), b = KeyEnd(r.first);
             if (RunsAhead(runs, a, b, r.second))
                 hot[a] = hot[b] = 1;
         }
@@ -727,7 +753,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         std::vector<std::pair<int, int>> open;
         for (auto const &r : runs)
         {
-            int a = (int)(r.first >> 32), b = (int)(uint32_t)r.first;
+            int a = KeyStart(r.first), b = KeyEnd(r.first);
             if (RunsAhead(runs, a, b, r.second))
                 open.emplace_back(a, b);
         }
