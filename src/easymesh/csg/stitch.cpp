@@ -29,28 +29,6 @@ uint64_t DirectedKey(int a, int b)
     return (uint64_t)(uint32_t)a << 32 | (uint32_t)b;
 }
 
-// How many times each directed edge of the triangles is run, in the order
-// the triangles first run them. `room` is the number of runs to expect.
-using EdgeRuns = FlatMap<uint64_t, int, KeyHash>;
-
-EdgeRuns CountRuns(std::vector<Corners> const &tris, size_t room)
-{
-    EdgeRuns runs;
-    runs.Reserve(room);
-    for (Corners const &c : tris)
-        for (int k = 0; k < 3; ++k)
-            ++runs[DirectedKey(c.at[k], c.at[(k + 1) % 3])];
-    return runs;
-}
-
-// Whether the directed edge a -> b, run `count` times, is run more often
-// than its reverse: an edge still open.
-bool RunsAhead(EdgeRuns const &runs, int a, int b, int count)
-{
-    int const *back = runs.Find(DirectedKey(b, a));
-    return count > (back ? *back : 0);
-}
-
 int KeyStart(uint64_t key)
 {
     return (int)(key >> 32);
@@ -64,6 +42,49 @@ int KeyEnd(uint64_t key)
 uint64_t EdgeKey(int a, int b)
 {
     return a < b ? DirectedKey(a, b) : DirectedKey(b, a);
+}
+
+// How many times an edge is run each way: `up` from the lesser place to
+// the greater, `down` back.
+struct BothWays
+{
+    int up = 0, down = 0;
+};
+
+// The runs of the triangles' edges, by EdgeKey, in the order the
+// triangles first run them; one entry holds both ways, so that whether an
+// edge is open takes no second look-up. `room` is the number of runs to
+// expect; most edges are run once each way.
+using EdgeRuns = FlatMap<uint64_t, BothWays, KeyHash>;
+
+void AddRun(EdgeRuns &runs, int a, int b)
+{
+    BothWays &r = runs[EdgeKey(a, b)];
+    ++(a < b ? r.up : r.down);
+}
+
+EdgeRuns CountRuns(std::vector<Corners> const &tris, size_t room)
+{
+    EdgeRuns runs;
+    runs.Reserve(room / 2);
+    for (Corners const &c : tris)
+        for (int k = 0; k < 3; ++k)
+            AddRun(runs, c.at[k], c.at[(k + 1) % 3]);
+    return runs;
+}
+
+// Calls open(a, b, surplus) for each edge a -> b run more often than its
+// reverse (an edge still open), with how many times more.
+template <typename Open> void ForEachOpen(EdgeRuns const &runs, Open open)
+{
+    for (auto const &r : runs)
+    {
+        int const low = KeyStart(r.first), high = KeyEnd(r.first);
+        if (r.second.up > r.second.down)
+            open(low, high, r.second.up - r.second.down);
+        else if (r.second.down > r.second.up)
+            open(high, low, r.second.down - r.second.up);
+    }
 }
 
 struct Cell
@@ -410,21 +431,14 @@ void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, bool 
 {
     // How many more times each open edge is run than its reverse, and the
     // places open edges start at.
-    EdgeRuns surplus;
+    FlatMap<uint64_t, int, KeyHash> surplus; // by DirectedKey
     std::vector<char> starts(place.size(), 0);
-    {
-        EdgeRuns const runs = CountRuns(tris, tris.size() * 3);
-        for (auto const &r : runs)
-        {
-            int const *back = runs.Find(DirectedKey(KeyEnd(r.first), KeyStart(r.first)));
-            int const more = r.second - (back ? *back : 0);
-            if (more > 0)
-            {
-                surplus.Insert(r.first, more);
-                starts[KeyStart(r.first)] = 1;
-            }
-        }
-    }
+    ForEachOpen(CountRuns(tris, tris.size() * 3),
+                [&](int a, int b, int more)
+                {
+                    surplus.Insert(DirectedKey(a, b), more);
+                    starts[a] = 1;
+                });
     TriangleSet present;
     if (cancel)
     {
@@ -502,12 +516,11 @@ struct Unmatched
 
 Unmatched UnmatchedRuns(std::vector<Corners> const &tris)
 {
-    EdgeRuns const runs = CountRuns(tris, tris.size() * 3);
     Unmatched u;
-    for (auto const &r : runs)
+    for (auto const &r : CountRuns(tris, tris.size() * 3))
     {
-        u.doubled += r.second > 1;
-        u.open += RunsAhead(runs, KeyStart(r.first), KeyEnd(r.first), r.second);
+        u.doubled += (r.second.up > 1) + (r.second.down > 1);
+        u.open += r.second.up != r.second.down;
     }
     return u;
 }
@@ -709,19 +722,14 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     // edges count as met all along; the triangles left aside come back,
     // in their places, for what follows the rounds.
     std::vector<Corners> aside;
-    std::vector<uint64_t> met;
+    std::vector<std::pair<int, int>> met;
     for (size_t i = 0; i < tris.size(); ++i)
         tris[i].order = (int)i;
     {
         work += (int64_t)tris.size() * 3;
-        EdgeRuns const runs = CountRuns(tris, tris.size() * 3);
         std::vector<char> hot(vert.Count(), 0);
-        for (auto const &r : runs)
-        {
-            int a = KeyStart(r.first), b = KeyEnd(r.first);
-            if (RunsAhead(runs, a, b, r.second))
-                hot[a] = hot[b] = 1;
-        }
+        ForEachOpen(CountRuns(tris, tris.size() * 3),
+                    [&](int a, int b, int) { hot[a] = hot[b] = 1; });
         std::vector<Corners> taking;
         std::vector<char> taken(vert.Count(), 0);
         for (Corners const &c : tris)
@@ -737,7 +745,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             {
                 int const a = c.at[k], b = c.at[(k + 1) % 3];
                 if (taken[a] && taken[b])
-                    met.push_back(DirectedKey(a, b));
+                    met.emplace_back(a, b);
             }
         tris.swap(taking);
     }
@@ -748,15 +756,10 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         work += (int64_t)(tris.size() + met.size()) * 3;
         // Edges not met by as many triangles running the other way.
         EdgeRuns runs = CountRuns(tris, (tris.size() + met.size()) * 3);
-        for (uint64_t key : met)
-            ++runs[key];
+        for (auto const &e : met)
+            AddRun(runs, e.first, e.second);
         std::vector<std::pair<int, int>> open;
-        for (auto const &r : runs)
-        {
-            int a = KeyStart(r.first), b = KeyEnd(r.first);
-            if (RunsAhead(runs, a, b, r.second))
-                open.emplace_back(a, b);
-        }
+        ForEachOpen(runs, [&](int a, int b, int) { open.emplace_back(a, b); });
         open_left = !open.empty();
         if (!open_left)
             break;
