@@ -801,6 +801,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         std::vector<std::vector<int>> on_edge_lists;
         std::vector<int> near;
         std::vector<Cell> centers, cells;
+        double const far_off = (double)tolerance * tolerance * (1 + 1e-6);
         for (auto const &e : open)
         {
             if (work > budget)
@@ -863,10 +864,17 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                     continue;
                 vec3 const pw = place[w];
                 double q[3] = { (double)pw.x - pa.x, (double)pw.y - pa.y, (double)pw.z - pa.z };
-                double t = (q[0] * d[0] + q[1] * d[1] + q[2] * d[2]) / l2;
+                double const along = q[0] * d[0] + q[1] * d[1] + q[2] * d[2];
+                if (along <= 0)
+                    continue; // t <= 0 below
+                double t = along / l2;
                 if (t <= 0 || t >= 1)
                     continue;
                 double off[3] = { q[0] - d[0] * t, q[1] - d[1] * t, q[2] - d[2] * t };
+                // Far off the edge by a margin the rounding of the root
+                // cannot bridge: no root needed.
+                if (off[0] * off[0] + off[1] * off[1] + off[2] * off[2] > far_off)
+                    continue;
                 double r[3] = { (double)pw.x - pb.x, (double)pw.y - pb.y, (double)pw.z - pb.z };
                 if (Length(off) <= tolerance && Length(q) > tolerance && Length(r) > tolerance)
                 {
@@ -984,52 +992,76 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             p = merged[p];
         return p;
     };
+    // Whether a triangle is a needle, by the shortest of its edges: u, the
+    // end that stays, and w, the one merged into it.
+    auto needle = [&](Corners const &c, int &u, int &w)
+    {
+        float l[3];
+        for (int e = 0; e < 3; ++e)
+            l[e] = length(place[c.at[(e + 1) % 3]] - place[c.at[e]]);
+        int k = 0;
+        float shortest = 1e30f;
+        for (int e = 0; e < 3; ++e)
+            if (l[e] < shortest)
+                shortest = l[e], k = e;
+        u = c.at[k], w = c.at[(k + 1) % 3];
+        float longest = std::max({ l[0], l[1], l[2] });
+        // Edges barely longer than the tolerance go too: they make the
+        // same slivers. The height is asked only of an edge short enough
+        // for either reach.
+        float const low_reach = std::max(10.f * tolerance, 0.01f * longest);
+        if (!(shortest < std::max(low_reach, 2.f * tolerance)) ||
+            (u < first_vertex && w < first_vertex))
+            return false;
+        bool const low = Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) < tolerance;
+        float const reach = low ? low_reach : 2.f * tolerance;
+        if (!(shortest < reach))
+            return false;
+        if (w < first_vertex || (u >= first_vertex && w < u))
+            std::swap(u, w);
+        return true;
+    };
     auto merge_needles = [&]
     {
+        // A triangle found no needle stays none until one of its places
+        // merges: it is settled, and not asked again till then.
+        std::vector<char> settled(tris.size(), 0);
+        auto follow = [&](Corners &c, char &settle)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                int const p = final_place(c.at[k]);
+                if (p != c.at[k])
+                    c.at[k] = p, settle = 0;
+            }
+            return c.at[0] != c.at[1] && c.at[1] != c.at[2] && c.at[2] != c.at[0];
+        };
         for (int pass = 0; pass < 4; ++pass)
         {
             bool any = false;
-            for (Corners &c : tris)
+            for (size_t i = 0; i < tris.size(); ++i)
             {
-                for (int k = 0; k < 3; ++k)
-                    c.at[k] = final_place(c.at[k]);
-                if (c.at[0] == c.at[1] || c.at[1] == c.at[2] || c.at[2] == c.at[0])
+                int u, w;
+                if (!follow(tris[i], settled[i]) || settled[i])
                     continue;
-                float l[3];
-                for (int e = 0; e < 3; ++e)
-                    l[e] = length(place[c.at[(e + 1) % 3]] - place[c.at[e]]);
-                int k = 0;
-                float shortest = 1e30f;
-                for (int e = 0; e < 3; ++e)
-                    if (l[e] < shortest)
-                        shortest = l[e], k = e;
-                int u = c.at[k], w = c.at[(k + 1) % 3];
-                float longest = std::max({ l[0], l[1], l[2] });
-                // Edges barely longer than the tolerance go too: they make the
-                // same slivers. The height is asked only of an edge short
-                // enough for either reach.
-                float const low_reach = std::max(10.f * tolerance, 0.01f * longest);
-                if (!(shortest < std::max(low_reach, 2.f * tolerance)) ||
-                    (u < first_vertex && w < first_vertex))
+                if (!needle(tris[i], u, w))
+                {
+                    settled[i] = 1;
                     continue;
-                bool const low = Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) < tolerance;
-                float const reach = low ? low_reach : 2.f * tolerance;
-                if (!(shortest < reach))
-                    continue;
-                if (w < first_vertex || (u >= first_vertex && w < u))
-                    std::swap(u, w);
+                }
                 merged[w] = u;
                 any = true;
             }
             size_t kept = 0;
-            for (Corners c : tris)
+            for (size_t i = 0; i < tris.size(); ++i)
             {
-                for (int k = 0; k < 3; ++k)
-                    c.at[k] = final_place(c.at[k]);
-                if (c.at[0] != c.at[1] && c.at[1] != c.at[2] && c.at[2] != c.at[0])
-                    tris[kept++] = c;
+                Corners c = tris[i];
+                char settle = settled[i];
+                if (follow(c, settle))
+                    tris[kept] = c, settled[kept] = settle, ++kept;
             }
             tris.resize(kept);
+            settled.resize(kept);
             if (!any)
                 break;
         }
