@@ -1075,7 +1075,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             // The first place with each position, by a hash of its bits;
             // places whose hashes meet are linked.
             FlatMap<uint64_t, int, KeyHash> by_position;
-            by_position.Reserve(tris.size() * 3);
+            by_position.Reserve(tris.size());
             std::vector<std::pair<int, int>> positions; // place, next with the same hash
             auto bits = [](float f)
             {
@@ -1083,6 +1083,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 std::memcpy(&b, &f, sizeof b);
                 return (uint64_t)b;
             };
+            // What each place became, once asked: the answer stays.
+            std::vector<int> same_as(place.size(), -1);
             std::vector<Corners> marked = tris;
             for (size_t i = 0; i < marked.size(); ++i)
             {
@@ -1090,6 +1092,12 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 c.v[0] = (int)i; // to find the original again
                 for (int k = 0; k < 3; ++k)
                 {
+                    int &known = same_as[c.at[k]];
+                    if (known >= 0)
+                    {
+                        c.at[k] = known;
+                        continue;
+                    }
                     vec3 const p = place[c.at[k]]; // a leader's own position
                     uint64_t const key = bits(p.x) * 0x9E3779B97F4A7C15ull ^
                                          bits(p.y) * 0xC2B2AE3D27D4EB4Full ^
@@ -1105,7 +1113,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                         positions.emplace_back(same, *got.first);
                         *got.first = (int)positions.size() - 1;
                     }
-                    c.at[k] = same;
+                    c.at[k] = known = same;
                 }
             }
             work += (int64_t)marked.size() * 3;
