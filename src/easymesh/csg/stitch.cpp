@@ -197,6 +197,25 @@ double Height(vec3 p0, vec3 p1, vec3 p2)
     return longest > 0 ? Length(c) / longest : 0.0;
 }
 
+// Whether Height would be no less than `tolerance`, told without roots:
+// twice the area against the tolerance times the longest edge, squared,
+// with room for the rounding of both. False tells nothing.
+bool SurelyHigh(vec3 p0, vec3 p1, vec3 p2, float tolerance)
+{
+    vec3 const p[3] = { p0, p1, p2 };
+    double e[3][3], longest2 = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        for (int a = 0; a < 3; ++a)
+            e[k][a] = (double)p[(k + 1) % 3][a] - p[k][a];
+        longest2 = std::max(longest2, e[k][0] * e[k][0] + e[k][1] * e[k][1] + e[k][2] * e[k][2]);
+    }
+    double c[3] = { e[0][1] * e[1][2] - e[0][2] * e[1][1], e[0][2] * e[1][0] - e[0][0] * e[1][2],
+                    e[0][0] * e[1][1] - e[0][1] * e[1][0] };
+    double const area2 = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+    return area2 > longest2 * ((double)tolerance * tolerance) * (1 + 1e-6);
+}
+
 MeshVertex Blend(MeshVertex const &a, MeshVertex const &b, float t, vec3 position)
 {
     MeshVertex v = a;
@@ -699,6 +718,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         size_t w = 0;
         for (Corners const &c : tris)
             if (!Finite(place[c.at[0]]) || !Finite(place[c.at[1]]) || !Finite(place[c.at[2]]) ||
+                SurelyHigh(place[c.at[0]], place[c.at[1]], place[c.at[2]], tolerance) ||
                 Height(place[c.at[0]], place[c.at[1]], place[c.at[2]]) >= tolerance)
                 tris[w++] = c;
         tris.resize(w);
@@ -856,8 +876,9 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 for (Cell const &c : cells)
                     look_up(c);
             }
-            std::sort(near.begin(), near.end());
-            near.erase(std::unique(near.begin(), near.end()), near.end());
+            // Each corner lies in one cell, and each cell is asked once:
+            // no corner comes twice. Their order does not matter either,
+            // as a split sorts its points along the edge.
             for (int w : near)
             {
                 if (w == e.first || w == e.second)
