@@ -332,11 +332,11 @@ void EasyMesh::Csg(CsgOperation op)
     // giving up too.
     if (closed)
     {
-        int64_t const cost = 8, budget = (limit - spent) / cost;
+        int64_t const cost = 6, budget = (limit - spent) / cost;
         int64_t work = 0;
-        bool const fits =
-            StitchSurface(*this, in.a_start, in.a_vertices, CSG_EPSILON,
-                          op != CsgOperation::SubstractLoss, budget, work, op != CsgOperation::Xor);
+        bool const fits = StitchSurface(*this, in.a_start, in.a_vertices, CSG_EPSILON,
+                                        op != CsgOperation::SubstractLoss, budget, work,
+                                        op != CsgOperation::Xor, &near);
         m_csg_spent += work * cost;
         if (fits && work > budget)
         {

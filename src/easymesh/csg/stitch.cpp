@@ -24,6 +24,9 @@ struct Corners
     int order = 0; // of the triangle it came from, to keep the list's order
 };
 
+// The order of the triangles that cover open loops: after all the others.
+constexpr int COVER_ORDER = 1 << 30;
+
 uint64_t DirectedKey(int a, int b)
 {
     return (uint64_t)(uint32_t)a << 32 | (uint32_t)b;
@@ -70,6 +73,16 @@ EdgeRuns CountRuns(std::vector<Corners> const &tris, size_t room)
     for (Corners const &c : tris)
         for (int k = 0; k < 3; ++k)
             AddRun(runs, c.at[k], c.at[(k + 1) % 3]);
+    return runs;
+}
+
+// The same, with the runs of triangles left out of the list (`met`, as
+// directed edges) counted too.
+EdgeRuns CountRuns(std::vector<Corners> const &tris, std::vector<std::pair<int, int>> const &met)
+{
+    EdgeRuns runs = CountRuns(tris, (tris.size() + met.size()) * 3);
+    for (auto const &e : met)
+        AddRun(runs, e.first, e.second);
     return runs;
 }
 
@@ -428,6 +441,7 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
                 best_quality = quality, best = i;
         }
         Corners c;
+        c.order = COVER_ORDER;
         int const corner[3] = { (best + m - 1) % m, best, (best + 1) % m };
         for (int k = 0; k < 3; ++k)
         {
@@ -445,14 +459,14 @@ void CoverLoop(std::vector<int> loop, std::vector<vec3> const &place,
 // first (with cancel, an ear that reverses a triangle already there before
 // all). The loops are small (a piece lost to rounding), so the cover lies
 // within them.
-void FillLoops(std::vector<Corners> &tris, std::vector<vec3> const &place, bool cancel,
-               int64_t &work)
+void FillLoops(std::vector<Corners> &tris, std::vector<std::pair<int, int>> const &met,
+               std::vector<vec3> const &place, bool cancel, int64_t &work)
 {
     // How many more times each open edge is run than its reverse, and the
     // places open edges start at.
     FlatMap<uint64_t, int, KeyHash> surplus; // by DirectedKey
     std::vector<char> starts(place.size(), 0);
-    ForEachOpen(CountRuns(tris, tris.size() * 3),
+    ForEachOpen(CountRuns(tris, met),
                 [&](int a, int b, int more)
                 {
                     surplus.Insert(DirectedKey(a, b), more);
@@ -533,10 +547,11 @@ struct Unmatched
     int doubled = 0, open = 0;
 };
 
-Unmatched UnmatchedRuns(std::vector<Corners> const &tris)
+Unmatched UnmatchedRuns(std::vector<Corners> const &tris,
+                        std::vector<std::pair<int, int>> const &met)
 {
     Unmatched u;
-    for (auto const &r : CountRuns(tris, tris.size() * 3))
+    for (auto const &r : CountRuns(tris, met))
     {
         u.doubled += (r.second.up > 1) + (r.second.down > 1);
         u.open += r.second.up != r.second.down;
@@ -622,6 +637,7 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
             if (n.at[q] == t.at[p])
                 continue;
             Corners one, two;
+            one.order = t.order, two.order = n.order;
             one.at[0] = t.at[p], one.v[0] = t.v[p];
             one.at[1] = t.at[a], one.v[1] = t.v[a];
             one.at[2] = n.at[q], one.v[2] = n.v[q];
@@ -677,7 +693,8 @@ bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int f
 }
 
 bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tolerance,
-                   bool close_loops, int64_t budget, int64_t &work, bool drop_fins)
+                   bool close_loops, int64_t budget, int64_t &work, bool drop_fins,
+                   std::vector<char> const *cut)
 {
     Array<MeshVertex> &vert = mesh.Vertices();
     Array<uint16_t> &indices = mesh.Indices();
@@ -685,13 +702,29 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         return !mesh.HasFailed();
 
     // Positions within the tolerance of each other become one: the leader's.
-    Array<int> weld;
-    FindWeldLeaders(vert, first_vertex, tolerance, weld);
+    // Only the vertices the triangles use are welded; the cuts leave many
+    // more (those of deleted pieces) behind.
     std::vector<int> leader(vert.Count());
     for (int v = 0; v < vert.Count(); ++v)
+        leader[v] = v;
     {
-        int w = v < first_vertex ? -1 : weld[v - first_vertex];
-        leader[v] = w < 0 ? v : first_vertex + w;
+        std::vector<char> used(vert.Count(), 0);
+        for (int o = first_index; o < indices.Count(); ++o)
+            used[indices[o]] = 1;
+        Array<MeshVertex> welded;
+        std::vector<int> vertex_of;
+        for (int v = first_vertex; v < vert.Count(); ++v)
+            if (used[v])
+            {
+                welded.Push(vert[v]);
+                vertex_of.push_back(v);
+            }
+        Array<int> weld;
+        FindWeldLeaders(welded, 0, tolerance, weld);
+        for (int i = 0; i < welded.Count(); ++i)
+            if (weld[i] >= 0)
+                leader[vertex_of[i]] = vertex_of[weld[i]];
+        work += (int64_t)(indices.Count() - first_index) + welded.Count();
     }
     std::vector<vec3> place(vert.Count());
     for (int v = 0; v < vert.Count(); ++v)
@@ -707,9 +740,41 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             c.v[k] = indices[o + k];
             c.at[k] = leader[c.v[k]];
         }
+        c.order = (o - first_index) / 3;
         if (c.at[0] == c.at[1] || c.at[1] == c.at[2] || c.at[2] == c.at[0])
             continue;
         tris.push_back(c);
+    }
+
+    // Only triangles with a corner where a cut passed can have to meet
+    // anew: the others, and the edges between their places, stay as they
+    // are, out of every step below. Their edges between places of the
+    // triangles that take part count as met (`frame`).
+    std::vector<Corners> cold;
+    std::vector<std::pair<int, int>> frame;
+    if (cut)
+    {
+        std::vector<char> cut_place(vert.Count(), 0);
+        for (Corners const &c : tris)
+            if ((*cut)[c.order])
+                for (int k = 0; k < 3; ++k)
+                    cut_place[c.at[k]] = 1;
+        std::vector<Corners> near;
+        std::vector<char> used(vert.Count(), 0);
+        for (Corners const &c : tris)
+        {
+            bool const taking = cut_place[c.at[0]] || cut_place[c.at[1]] || cut_place[c.at[2]];
+            (taking ? near : cold).push_back(c);
+            if (taking)
+                for (int k = 0; k < 3; ++k)
+                    used[c.at[k]] = 1;
+        }
+        work += (int64_t)tris.size();
+        tris.swap(near);
+        for (Corners const &c : cold)
+            for (int k = 0; k < 3; ++k)
+                if (used[c.at[k]] && used[c.at[(k + 1) % 3]])
+                    frame.emplace_back(c.at[k], c.at[(k + 1) % 3]);
     }
     // A triangle lower than the tolerance goes; the edge its far corner
     // lies on is split there instead, below.
@@ -743,8 +808,6 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     // in their places, for what follows the rounds.
     std::vector<Corners> aside;
     std::vector<std::pair<int, int>> met;
-    for (size_t i = 0; i < tris.size(); ++i)
-        tris[i].order = (int)i;
     {
         work += (int64_t)tris.size() * 3;
         std::vector<char> hot(vert.Count(), 0);
@@ -767,6 +830,9 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 if (taken[a] && taken[b])
                     met.emplace_back(a, b);
             }
+        for (auto const &e : frame)
+            if (taken[e.first] && taken[e.second])
+                met.push_back(e);
         tris.swap(taking);
     }
 
@@ -1042,6 +1108,16 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             std::swap(u, w);
         return true;
     };
+    // The edges that the triangles left out of the steps run between the
+    // places of those that take part, where merging has brought them.
+    auto frame_met = [&]
+    {
+        std::vector<std::pair<int, int>> edges;
+        edges.reserve(frame.size());
+        for (auto const &e : frame)
+            edges.emplace_back(final_place(e.first), final_place(e.second));
+        return edges;
+    };
     auto merge_needles = [&]
     {
         // A triangle found no needle stays none until one of its places
@@ -1160,7 +1236,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         }
         if (fill)
         {
-            FillLoops(tris, place, needles_first, work);
+            FillLoops(tris, frame_met(), place, needles_first, work);
             DropOpposedTwins(tris);
         }
         FlipCaps(tris, place, tolerance);
@@ -1183,7 +1259,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
     if (!first_try.empty())
     {
         work += (int64_t)tris.size() * 3;
-        Unmatched const first_faults = UnmatchedRuns(tris);
+        Unmatched const first_faults = UnmatchedRuns(tris, frame_met());
         if (first_faults.doubled > 0)
         {
             std::vector<Corners> first = tris;
@@ -1192,13 +1268,28 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             std::fill(merged.begin(), merged.end(), -1);
             close_up(true);
             work += (int64_t)tris.size() * 3;
-            Unmatched const faults = UnmatchedRuns(tris);
+            Unmatched const faults = UnmatchedRuns(tris, frame_met());
             if (faults.doubled >= first_faults.doubled || faults.open > first_faults.open)
             {
                 tris.swap(first);
                 merged.swap(first_merged);
             }
         }
+    }
+    // The triangles left out come back in their places, at their corners'
+    // final places.
+    if (!cold.empty())
+    {
+        for (Corners c : cold)
+        {
+            for (int k = 0; k < 3; ++k)
+                c.at[k] = final_place(c.at[k]);
+            if (c.at[0] != c.at[1] && c.at[1] != c.at[2] && c.at[2] != c.at[0])
+                tris.push_back(c);
+        }
+        work += (int64_t)cold.size();
+        std::stable_sort(tris.begin(), tris.end(),
+                         [](Corners const &x, Corners const &y) { return x.order < y.order; });
     }
     // A place merged into none keeps its leader's position.
     for (int v = first_vertex; v < vert.Count(); ++v)

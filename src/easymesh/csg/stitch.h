@@ -18,6 +18,7 @@
 //         StitchSurface(mesh, a_start, a_vertices, CSG_EPSILON, true, budget, work);
 
 #include <cstdint>
+#include <vector>
 
 #include "easymesh/easymesh.h"
 
@@ -42,8 +43,15 @@ namespace ruk
 // `work` is increased by the steps taken (each about a hash look-up); once
 // it passes `budget` no further round is started and the result is left
 // as far as it got.
+//
+// With `cut` (one flag per triangle from first_index on), only triangles
+// with a corner where a flagged one has a corner take part: the others lie
+// away from every cut, already meet their neighbours, and are left as they
+// are (but for a corner merged away by the stitch), in their places in the
+// list.
 bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tolerance,
-                   bool close_loops, int64_t budget, int64_t &work, bool drop_fins = false);
+                   bool close_loops, int64_t budget, int64_t &work, bool drop_fins = false,
+                   std::vector<char> const *cut = nullptr);
 
 // Whether the triangles from first_index up to end_index enclose a volume:
 // once the vertices from first_vertex on are taken as their leaders in
