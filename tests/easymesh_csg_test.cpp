@@ -1025,9 +1025,10 @@ TEST(Csg, OperandsThatShatterFailTheMeshInsteadOfRunningOn)
 // fit alone give up together, so that a script of many cannot run on.
 TEST(Csg, TheBooleansOfAScriptShareOneBudget)
 {
-    char const *const pair = "[asph7 2 [asph7 2 ry 3 csgu]]";
-    EasyMesh alone;
-    EXPECT_TRUE(alone.Compile(pair));
+    // An operand that is not closed (a sphere with a square in it) is cut
+    // along trees of whole operands: this one takes about three quarters
+    // of the budget, and few vertices, so that two of them fit in one mesh.
+    char const *const pair = "[asph14 2 [asph14 2 t .6 .6 .6 aq 1 0 csgu]]";
     EasyMesh again; // a later script has a budget of its own
     EXPECT_TRUE(again.Compile(pair));
     EXPECT_TRUE(again.Compile(pair));
