@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "easymesh/flat_map.h"
+
 namespace ruk
 {
 
@@ -39,64 +41,6 @@ uint64_t HashOf(Cell const &c)
     return Mix(bits[0], bits[1], bits[2]);
 }
 
-// An open-addressing table from keys to small values, sized once for at
-// most `count` keys: welding looks up every vertex, and a table of nodes
-// spent most of its time allocating them.
-template <typename Key, typename Value> class FlatTable
-{
-public:
-    explicit FlatTable(int count)
-    {
-        size_t size = 16;
-        while (size < 2 * (size_t)count)
-            size *= 2;
-        m_slots.resize(size);
-        m_mask = size - 1;
-    }
-    // The value of key, or null.
-    Value *Find(Key const &key, uint64_t hash)
-    {
-        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask)
-        {
-            Slot &slot = m_slots[i];
-            if (!slot.used)
-                return nullptr;
-            if (slot.key == key)
-                return &slot.value;
-        }
-    }
-    // The value of key, made from `value` when the key is new; `added`
-    // tells which.
-    Value &Insert(Key const &key, uint64_t hash, Value const &value, bool &added)
-    {
-        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask)
-        {
-            Slot &slot = m_slots[i];
-            if (!slot.used)
-            {
-                slot = Slot{ key, value, true };
-                added = true;
-                return slot.value;
-            }
-            if (slot.key == key)
-            {
-                added = false;
-                return slot.value;
-            }
-        }
-    }
-
-private:
-    struct Slot
-    {
-        Key key;
-        Value value;
-        bool used;
-    };
-    std::vector<Slot> m_slots;
-    size_t m_mask;
-};
-
 // A position by the bits of its coordinates.
 struct Place
 {
@@ -105,6 +49,16 @@ struct Place
     {
         return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
     }
+};
+
+struct CellHash
+{
+    uint64_t operator()(Cell const &c) const { return HashOf(c); }
+};
+
+struct PlaceHash
+{
+    uint64_t operator()(Place const &p) const { return Mix(p.bits[0], p.bits[1], p.bits[2]); }
 };
 
 // The leaders of one cell, as a list threaded through `next` in
@@ -142,13 +96,15 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
     // look in one or two (cells of twice the tolerance would always take
     // eight). Each cell lists its leaders in increasing order.
     double const cell = 8.0 * (double)tolerance;
-    FlatTable<Cell, Leaders> grid(count);
+    FlatMap<Cell, Leaders, CellHash> grid;
+    grid.Reserve((size_t)count);
     std::vector<int> next(count, -1);
     // Most positions repeat exactly (a corner of each triangle around it).
     // A repeat has the answer of its first occurrence: a leader made since
     // then comes later than the one that answered, or than the first
     // occurrence itself when that leads.
-    FlatTable<Place, int> first_at(count);
+    FlatMap<Place, int, PlaceHash> first_at;
+    first_at.Reserve((size_t)count);
     for (int i = 0; i < count; ++i)
     {
         vec3 p = vertices[start + i].position;
@@ -163,12 +119,11 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
             float const v = p[a] + 0.f;
             memcpy(&place.bits[a], &v, 4);
         }
-        bool added;
-        int &seen =
-            first_at.Insert(place, Mix(place.bits[0], place.bits[1], place.bits[2]), i, added);
-        if (!added)
+        auto const seen = first_at.Insert(place, i);
+        if (!seen.second)
         {
-            weld[i] = weld[seen] < 0 ? seen : weld[seen];
+            int const k = *seen.first;
+            weld[i] = weld[k] < 0 ? k : weld[k];
             continue;
         }
         double const base[3] = { Floor(p.x, cell), Floor(p.y, cell), Floor(p.z, cell) };
@@ -200,7 +155,7 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
                 for (int iz = 0; iz < sizes[2]; ++iz)
                 {
                     Cell const c{ around[0][ix], around[1][iy], around[2][iz] };
-                    Leaders const *found = grid.Find(c, HashOf(c));
+                    Leaders const *found = grid.Find(c);
                     if (!found)
                         continue;
                     for (int j = found->first; j >= 0; j = next[j])
@@ -218,11 +173,11 @@ void FindWeldLeaders(Array<MeshVertex> const &vertices, int start, float toleran
         if (best < 0)
         {
             Cell const c{ base[0], base[1], base[2] };
-            Leaders &list = grid.Insert(c, HashOf(c), Leaders{ i, i }, added);
-            if (!added)
+            auto const list = grid.Insert(c, Leaders{ i, i });
+            if (!list.second)
             {
-                next[list.last] = i;
-                list.last = i;
+                next[list.first->last] = i;
+                list.first->last = i;
             }
         }
     }

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "easymesh/csg/flat_map.h"
+#include "easymesh/flat_map.h"
 #include "easymesh/weld.h"
 
 namespace ruk

@@ -1,6 +1,7 @@
 #pragma once
 
-// A hash map for the stitch's many small look-ups (edges, cells, places):
+// A hash map for the many small look-ups of welding and stitching (edges,
+// cells, places):
 // open addressing over one array of slots, the entries kept apart in the
 // order they were made, so that filling it costs no allocation per entry
 // and walking it gives the same order for the same insertions, whatever
