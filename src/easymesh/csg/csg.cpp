@@ -332,7 +332,7 @@ void EasyMesh::Csg(CsgOperation op)
     // giving up too.
     if (closed)
     {
-        int64_t const cost = 6, budget = (limit - spent) / cost;
+        int64_t const cost = 5, budget = (limit - spent) / cost;
         int64_t work = 0;
         bool const fits = StitchSurface(*this, in.a_start, in.a_vertices, CSG_EPSILON,
                                         op != CsgOperation::SubstractLoss, budget, work,
