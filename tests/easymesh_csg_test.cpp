@@ -1142,9 +1142,16 @@ TEST(Csg, SpheresTurnedALittleGiveClosedResults)
     {
         char const *a, *b, *op;
     } const cases[] = {
-        { "asph7 2", "asph7 2 ry 1", "csgu" }, { "asph7 2", "asph7 2 ry 3", "csgu" },
-        { "asph7 2", "asph7 2 ry 5", "csga" }, { "asph4 2", "asph4 2 ry 1", "csga" },
-        { "asph5 2", "asph5 2 ry 4", "csgs" }, { "asph7 2", "asph7 2 t .002 .001 .0005", "csgs" },
+        { "asph7 2", "asph7 2 ry 1", "csgu" },
+        { "asph7 2", "asph7 2 ry 3", "csgu" },
+        { "asph7 2", "asph7 2 ry 5", "csga" },
+        { "asph4 2", "asph4 2 ry 1", "csga" },
+        { "asph5 2", "asph5 2 ry 4", "csgs" },
+        { "asph7 2", "asph7 2 t .002 .001 .0005", "csgs" },
+        // Once given up: turned about two axes, and a sphere of nine steps
+        // whose stitch took most of the budget.
+        { "asph7 2", "asph7 2 ry 1 rx 1", "csgu" },
+        { "asph9 2", "asph9 2 ry 3", "csga" },
     };
     for (Case const &c : cases)
     {
