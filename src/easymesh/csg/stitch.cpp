@@ -661,6 +661,34 @@ void FlipCaps(std::vector<Corners> &tris, std::vector<vec3> const &place, float 
     }
 }
 
+// Keeps in `tris` the triangles with a corner at a marked place and moves
+// the others to `left`; the edges of those left that run between places of
+// those kept are added to `met` (they meet the kept ones as before). The
+// places of the kept triangles, marked.
+std::vector<char> TakeAt(std::vector<char> const &marked, std::vector<Corners> &tris,
+                         std::vector<Corners> &left, std::vector<std::pair<int, int>> &met)
+{
+    std::vector<Corners> taking;
+    std::vector<char> taken(marked.size(), 0);
+    for (Corners const &c : tris)
+    {
+        bool const take = marked[c.at[0]] || marked[c.at[1]] || marked[c.at[2]];
+        (take ? taking : left).push_back(c);
+        if (take)
+            for (int k = 0; k < 3; ++k)
+                taken[c.at[k]] = 1;
+    }
+    for (Corners const &c : left)
+        for (int k = 0; k < 3; ++k)
+        {
+            int const a = c.at[k], b = c.at[(k + 1) % 3];
+            if (taken[a] && taken[b])
+                met.emplace_back(a, b);
+        }
+    tris.swap(taking);
+    return taken;
+}
+
 } // namespace
 
 bool IsClosedSurface(EasyMesh const &mesh, int first_index, int end_index, int first_vertex,
@@ -759,22 +787,8 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             if ((*cut)[c.order])
                 for (int k = 0; k < 3; ++k)
                     cut_place[c.at[k]] = 1;
-        std::vector<Corners> near;
-        std::vector<char> used(vert.Count(), 0);
-        for (Corners const &c : tris)
-        {
-            bool const taking = cut_place[c.at[0]] || cut_place[c.at[1]] || cut_place[c.at[2]];
-            (taking ? near : cold).push_back(c);
-            if (taking)
-                for (int k = 0; k < 3; ++k)
-                    used[c.at[k]] = 1;
-        }
         work += (int64_t)tris.size();
-        tris.swap(near);
-        for (Corners const &c : cold)
-            for (int k = 0; k < 3; ++k)
-                if (used[c.at[k]] && used[c.at[(k + 1) % 3]])
-                    frame.emplace_back(c.at[k], c.at[(k + 1) % 3]);
+        TakeAt(cut_place, tris, cold, frame);
     }
     // A triangle lower than the tolerance goes; the edge its far corner
     // lies on is split there instead, below.
@@ -813,27 +827,10 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
         std::vector<char> hot(vert.Count(), 0);
         ForEachOpen(CountRuns(tris, tris.size() * 3),
                     [&](int a, int b, int) { hot[a] = hot[b] = 1; });
-        std::vector<Corners> taking;
-        std::vector<char> taken(vert.Count(), 0);
-        for (Corners const &c : tris)
-        {
-            bool const take = hot[c.at[0]] || hot[c.at[1]] || hot[c.at[2]];
-            (take ? taking : aside).push_back(c);
-            if (take)
-                for (int k = 0; k < 3; ++k)
-                    taken[c.at[k]] = 1;
-        }
-        for (Corners const &c : aside)
-            for (int k = 0; k < 3; ++k)
-            {
-                int const a = c.at[k], b = c.at[(k + 1) % 3];
-                if (taken[a] && taken[b])
-                    met.emplace_back(a, b);
-            }
+        std::vector<char> const taken = TakeAt(hot, tris, aside, met);
         for (auto const &e : frame)
             if (taken[e.first] && taken[e.second])
                 met.push_back(e);
-        tris.swap(taking);
     }
 
     bool open_left = false;
