@@ -113,3 +113,34 @@ TEST(EasyMeshFuzzRegression, SlowBooleans)
             EXPECT_NE(log.find("ERROR: EasyMesh"), std::string::npos) << script;
     }
 }
+
+// What the fuzz targets found in the broad phase and the stitch around the
+// cuts: triangle lists marked past their end, a grid sized for a region
+// flat along one axis, at infinity or a trillion long, cells numbered from
+// not-a-number, and stitching rounds that only put triangles back whole.
+// Each ends, without a sanitizer report, in a consistent mesh or a clear
+// error.
+TEST(EasyMeshFuzzRegression, BroadPhaseAndStitchCorners)
+{
+    char const *const scripts[] = {
+        "ad1,2,3[ab1 1 1csga",
+        "at0 1csguat1 1csgu",
+        "[acg 3 0 0 0 0 0 1e6 0 0 0 [ab 1 1 1 csga]]",
+        "[ab 1 1e12 1 [asph 2 1.5] csgs [ab 1 1 1] csgu]",
+        "[ab 1 22222222222222222221 1 [asph2 1.5] csgs [ab 1 1 1] csgu]",
+        "ab1 1 1[ac1 2 8E87 5 5 .5csga",
+        "[afcb 1.331 2.128 2.644 0.05 [asph 3 3.347 t -0.6562 -0.2812 0.5938 rx 316.4 ry 122.3 "
+        "rz 203.9 s 0.05 1.284 2.487 csgs] [acg 4 2.784 1.394 1.769 2.644 2.894 3.347 3.472 "
+        "3.831 0 t 0 0 0 rx 0 ry 90 s 0.925 0.8469 0 csga]]",
+    };
+    for (char const *script : scripts)
+    {
+        ruk::EasyMesh mesh;
+        CaptureLog();
+        bool ok = mesh.Compile(script);
+        std::string log = GetCapturedLog();
+        EXPECT_TRUE(ruk_test::IndicesInRange(mesh)) << script;
+        if (!ok)
+            EXPECT_NE(log.find("ERROR: EasyMesh"), std::string::npos) << script;
+    }
+}

@@ -31,17 +31,27 @@ BoxGrid::BoxGrid(std::vector<BoundingBox> const &boxes, BoundingBox const &regio
     }
     if (m_placed.empty())
         return;
-    // The median, so that a few large boxes do not set the size.
+    // The median, so that a few large boxes do not set the size. Larger
+    // cells shrink the count along the axes the region spans many cells
+    // of, not along a flat one: it is counted again until it fits. An
+    // extent out at infinity leaves one cell.
     std::nth_element(extent.begin(), extent.begin() + extent.size() / 2, extent.end());
     double cell = std::max((double)extent[extent.size() / 2], 1e-6);
-    double cells = 1.0;
+    auto cells_of = [&](double size)
+    {
+        double n = 1.0;
+        for (int k = 0; k < 3; ++k)
+            n *= std::floor(((double)region.hi[k] - region.lo[k]) / size) + 1.0;
+        return n;
+    };
+    for (double n = cells_of(cell); !(n <= GRID_CELLS) && std::isfinite(cell); n = cells_of(cell))
+        cell *= std::max(2.0, std::cbrt(n / GRID_CELLS));
+    m_inverse = std::isfinite(cell) ? 1.0 / cell : 0.0;
     for (int k = 0; k < 3; ++k)
-        cells *= (double)(region.hi[k] - region.lo[k]) / cell + 1.0;
-    if (cells > GRID_CELLS)
-        cell *= std::cbrt(cells / GRID_CELLS);
-    m_inverse = 1.0 / cell;
-    for (int k = 0; k < 3; ++k)
-        m_size[k] = std::max(1, (int)std::ceil((region.hi[k] - region.lo[k]) * m_inverse));
+    {
+        double const n = std::ceil(((double)region.hi[k] - region.lo[k]) * m_inverse);
+        m_size[k] = n >= 1.0 ? (int)std::min(n, GRID_CELLS) : 1;
+    }
 
     // Counted per cell, then placed.
     m_start.assign((size_t)m_size[0] * m_size[1] * m_size[2] + 1, 0);

@@ -128,6 +128,9 @@ void ApplyCuts(EasyMesh &mesh, CsgOperation op, int b_start, std::vector<Cut> co
         }
     }
 
+    // Every triangle has its flag, the pieces' and those no cut reached.
+    if (near)
+        near->resize((mesh.IndexCount() - first) / 3, 0);
     // Drop the deleted triangles in one sweep; vertices stay.
     std::sort(deleted.begin(), deleted.end());
     deleted.erase(std::unique(deleted.begin(), deleted.end()), deleted.end());

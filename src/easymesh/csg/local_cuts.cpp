@@ -56,13 +56,15 @@ struct Operand
     }
     int Count() const { return (end - first) / 3; }
 
-    // The triangles whose boxes meet `box`, in index order.
-    void Meeting(BoundingBox const &box, std::vector<int> &found) const
+    // The triangles whose boxes meet `box`, in index order; `work` grows
+    // by the boxes looked at.
+    void Meeting(BoundingBox const &box, std::vector<int> &found, int64_t &work) const
     {
         found.clear();
         grid.ForNear(box,
                      [&](int j)
                      {
+                         ++work;
                          if (boxes[j].Meets(box))
                              found.push_back(j);
                      });
@@ -130,18 +132,22 @@ private:
 
 // The triangles that come within `margin` of a triangle of the other
 // operand, or may: pairs whose boxes meet (both grown by the margin,
-// found through B's grid) and that no axis shows apart.
-void MarkTouching(EasyMesh const &mesh, Operand const &a, Operand const &b, float margin,
-                  std::vector<char> &near, int64_t &work)
+// found through B's grid) and that no axis shows apart. False once the
+// work passes `budget` (boxes far out can share one cell of the grid).
+bool MarkTouching(EasyMesh const &mesh, Operand const &a, Operand const &b, float margin,
+                  int64_t budget, std::vector<char> &near, int64_t &work)
 {
     near.assign(a.boxes.size() + b.boxes.size(), 0);
+    work += COST_SCAN * (b.grid.Size() + a.grid.Size());
     BoundingBox const region = a.bounds.Grown(margin).Common(b.bounds.Grown(margin));
     if (region.Empty())
-        return;
+        return work <= budget;
     int64_t tests = 0, pairs = 0;
     vec3 p[3], q[3];
     for (size_t i = 0; i < a.boxes.size(); ++i)
     {
+        if (work + tests + 8 * pairs > budget)
+            return false;
         if (!a.boxes[i].Meets(region))
             continue;
         BoundingBox const query = a.boxes[i].Grown(2.f * margin);
@@ -160,7 +166,8 @@ void MarkTouching(EasyMesh const &mesh, Operand const &a, Operand const &b, floa
                                near[i] = near[a.boxes.size() + j] = 1;
                        });
     }
-    work += tests + 8 * pairs + COST_SCAN * (b.grid.Size() + a.grid.Size());
+    work += tests + 8 * pairs;
+    return work <= budget;
 }
 
 // The class of a point well clear of operand y, by how often y winds
@@ -246,8 +253,11 @@ std::vector<std::pair<uint64_t, int>> LocalCutting::Cells(bool x) const
         uint64_t key = 0;
         for (int k = 0; k < 3; ++k)
         {
-            double c = std::floor(((b.lo[k] + b.hi[k]) * 0.5 - lo[k]) / cell);
-            key = key << 21 | (uint64_t)std::min(std::max(c, 0.0), (double)((1 << 21) - 1));
+            // Clamped as the grid's are, not-a-number (boxes out at
+            // infinity) to the first.
+            double const c = std::floor(((b.lo[k] + b.hi[k]) * 0.5 - lo[k]) / cell);
+            double const top = (double)((1 << 21) - 1);
+            key = key << 21 | (!(c > 0.0) ? 0 : c >= top ? (uint64_t)top : (uint64_t)c);
         }
         cells.emplace_back(key, o);
     }
@@ -270,8 +280,10 @@ bool LocalCutting::CutCell(bool x, std::pair<uint64_t, int> const *run, int coun
     tree.ConfineTo(box.lo, box.hi, other.bounds.lo, other.bounds.hi);
     // The other operand's faces that reach the box, in index order.
     std::vector<int> faces;
-    other.Meeting(box, faces);
+    other.Meeting(box, faces, work);
     work += COST_SCAN * (int64_t)faces.size();
+    if (work > budget)
+        return false;
     for (int j : faces)
     {
         int const o = other.first + 3 * j;
@@ -359,7 +371,8 @@ bool CutClosedOperands(EasyMesh const &mesh, CsgOperation op, CsgOperands const 
     cuts.resize((in.end - in.a_start) / 3);
     LocalCutting c(mesh, op, in, weld, budget, room, cuts, needs, work);
     work += 2 * COST_SCAN * (int64_t)cuts.size();
-    MarkTouching(mesh, c.operand[0], c.operand[1], c.margin, c.near, work);
+    if (!MarkTouching(mesh, c.operand[0], c.operand[1], c.margin, budget, c.near, work))
+        return false;
     for (bool x : { false, true })
     {
         std::vector<std::pair<uint64_t, int>> const cells = c.Cells(x);

@@ -986,7 +986,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
             // triangle broken into more pieces than its edges can hold
             // stays whole.
             size_t const first = next.size();
-            bool whole = false;
+            bool whole = false, cut_here = false;
             pending.assign(1, start);
             while (!pending.empty() && !whole)
             {
@@ -1012,7 +1012,7 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                     next.push_back(c);
                     continue;
                 }
-                split = true;
+                cut_here = true;
                 --k;
                 std::sort(cut.begin(), cut.end());
                 cut.erase(
@@ -1050,11 +1050,16 @@ bool StitchSurface(EasyMesh &mesh, int first_index, int first_vertex, float tole
                 }
                 whole = pending.size() + next.size() - first > 4096;
             }
+            // Every piece made counts, kept or not; a triangle put back
+            // whole changes nothing, and a round that only did that is the
+            // last.
+            work += (int64_t)(next.size() - first + pending.size());
             if (whole)
             {
                 next.resize(first);
                 next.push_back(start);
             }
+            split = split || (cut_here && !whole);
         }
         if (!split)
             break;
