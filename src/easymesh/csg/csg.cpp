@@ -328,11 +328,12 @@ void EasyMesh::Csg(CsgOperation op)
     std::vector<char> near;
     ApplyCuts(*this, op, in.b_start, cuts, in.a_start, &near);
 
-    // Each operand is cut on its own: the stitch makes the two sides meet.
-    // Only subtracting with loss leaves the result open on purpose. Its
-    // steps, hash look-ups over the whole result mostly, count many of the
-    // budget's. A stitch cut short would leave the result open: that is
-    // giving up too.
+    // Each operand is cut on its own: the stitch makes the two sides meet,
+    // around the triangles that came near the other operand. Only
+    // subtracting with loss leaves the result open on purpose. Its steps,
+    // hash look-ups mostly, count five of the budget's each (as measured on
+    // the costliest stitches). A stitch cut short would leave the result
+    // open: that is giving up too.
     if (closed)
     {
         int64_t const cost = 5, budget = (limit - spent) / cost;
