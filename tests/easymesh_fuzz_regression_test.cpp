@@ -9,6 +9,26 @@
 using ruk_test::CaptureLog;
 using ruk_test::GetCapturedLog;
 
+namespace
+{
+
+// The script compiles to a mesh whose triangles name only its vertices,
+// with no error logged, or is refused with an error of its own.
+void ExpectConsistentOrRefused(char const *script)
+{
+    ruk::EasyMesh mesh;
+    CaptureLog();
+    bool const ok = mesh.Compile(script);
+    std::string const log = GetCapturedLog();
+    EXPECT_TRUE(ruk_test::IndicesInRange(mesh)) << script;
+    if (ok)
+        EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    else
+        EXPECT_NE(log.find("ERROR: EasyMesh"), std::string::npos) << script;
+}
+
+} // namespace
+
 // Scripts from the fuzz target (fuzz/easymesh_compile_fuzz.cpp) that reach
 // the costly corners of the mesh operations. Each must compile to a
 // consistent mesh, or be refused, quickly.
@@ -101,17 +121,7 @@ TEST(EasyMeshFuzzRegression, SlowBooleans)
         "csgs]? [a-1b 2 1 1 [asph2  ch .1 tsw s  csgs]? [a-1b 2 1???ab 1 1 1 ? 1 1asp",
     };
     for (char const *script : scripts)
-    {
-        ruk::EasyMesh mesh;
-        CaptureLog();
-        bool ok = mesh.Compile(script);
-        std::string log = GetCapturedLog();
-        EXPECT_TRUE(ruk_test::IndicesInRange(mesh)) << script;
-        if (ok)
-            EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-        else
-            EXPECT_NE(log.find("ERROR: EasyMesh"), std::string::npos) << script;
-    }
+        ExpectConsistentOrRefused(script);
 }
 
 // What the fuzz targets found in the broad phase and the stitch around the
@@ -134,13 +144,5 @@ TEST(EasyMeshFuzzRegression, BroadPhaseAndStitchCorners)
         "3.831 0 t 0 0 0 rx 0 ry 90 s 0.925 0.8469 0 csga]]",
     };
     for (char const *script : scripts)
-    {
-        ruk::EasyMesh mesh;
-        CaptureLog();
-        bool ok = mesh.Compile(script);
-        std::string log = GetCapturedLog();
-        EXPECT_TRUE(ruk_test::IndicesInRange(mesh)) << script;
-        if (!ok)
-            EXPECT_NE(log.find("ERROR: EasyMesh"), std::string::npos) << script;
-    }
+        ExpectConsistentOrRefused(script);
 }
