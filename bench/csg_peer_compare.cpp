@@ -33,6 +33,8 @@ Pair const pairs[] = {
     { "spheres_10k", "asph22 2", "asph22 2 t .5 .5 .5" },
     { "torus_box", "ato 48 2 5", "ab 1 6 1 tx 1.75" },
     { "cog_cylinder", "acg 12 10 5 5 20 20 5 5 0.1 0 s .4 .2 .4", "ac 24 4 3 3 0 0 1" },
+    { "torus_torus", "ato 48 2 5", "ato 48 2 5 rx 90 tx 1.75" },
+    { "box_sphere", "ab 2 2 2", "asph16 1.3 t .5 .5 .5" },
 };
 
 struct Op

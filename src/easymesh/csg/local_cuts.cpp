@@ -224,24 +224,39 @@ struct LocalCutting
     void ClassifyGroups();
 };
 
-std::vector<std::pair<uint64_t, int>> LocalCutting::Cells(bool x) const
+// The median size of the operand's triangles that come near the other;
+// 0 when none does.
+float MedianNearExtent(Operand const &x, std::vector<char> const &near, int first_near)
 {
-    Operand const &own = operand[x];
-    // Cells a few triangles wide, by the median size of those cut.
     std::vector<float> extent;
-    for (int i = 0; i < own.Count(); ++i)
-        if (Near(own.first + 3 * i))
+    for (int i = 0; i < x.Count(); ++i)
+        if (near[first_near + i])
         {
-            BoundingBox const &b = own.boxes[i];
+            BoundingBox const &b = x.boxes[i];
             extent.push_back(std::max({ b.hi.x - b.lo.x, b.hi.y - b.lo.y, b.hi.z - b.lo.z }));
         }
-    std::vector<std::pair<uint64_t, int>> cells;
     if (extent.empty())
-        return cells;
+        return 0.f;
     std::nth_element(extent.begin(), extent.begin() + extent.size() / 2, extent.end());
+    return extent[extent.size() / 2];
+}
+
+std::vector<std::pair<uint64_t, int>> LocalCutting::Cells(bool x) const
+{
+    Operand const &own = operand[x], &other = operand[!x];
+    std::vector<std::pair<uint64_t, int>> cells;
+    int const first_near = (own.first - in.a_start) / 3;
+    float const own_size = MedianNearExtent(own, near, first_near);
+    if (own_size == 0.f)
+        return cells;
+    // Cells a few of the other operand's near triangles wide, the size of
+    // the trees cut along: their cost grows with the faces in a cell's box.
+    // Large triangles beside small ones (a box's face through a sphere)
+    // then each take a cell of their own, over the faces along them only.
+    float const other_size = MedianNearExtent(other, near, (other.first - in.a_start) / 3);
     vec3 const lo = own.bounds.lo;
     vec3 const size = own.bounds.hi - lo;
-    double cell = std::max((double)CELL_TRIANGLES * extent[extent.size() / 2],
+    double cell = std::max((double)CELL_TRIANGLES * (other_size > 0.f ? other_size : own_size),
                            (double)std::max({ size.x, size.y, size.z }) / (1 << 20));
     cell = std::max(cell, 1e-6);
     for (int i = 0; i < own.Count(); ++i)
