@@ -19,6 +19,9 @@ constexpr int64_t COST_SCAN = 4;
 // The number of triangles' sizes a cell of cut triangles spans: larger
 // cells make fewer trees, each of more faces.
 constexpr float CELL_TRIANGLES = 2.f;
+// How many times the other operand's size a triangle must be to be
+// grouped by the way it faces (see LocalCutting::Cells).
+constexpr float LARGE_TRIANGLES = 8.f;
 
 vec3 Corner(EasyMesh const &mesh, int o, int k)
 {
@@ -245,18 +248,21 @@ std::vector<std::pair<uint64_t, int>> LocalCutting::Cells(bool x) const
 {
     Operand const &own = operand[x], &other = operand[!x];
     std::vector<std::pair<uint64_t, int>> cells;
-    int const first_near = (own.first - in.a_start) / 3;
-    float const own_size = MedianNearExtent(own, near, first_near);
+    float const own_size = MedianNearExtent(own, near, (own.first - in.a_start) / 3);
     if (own_size == 0.f)
         return cells;
-    // Cells a few of the other operand's near triangles wide, the size of
-    // the trees cut along: their cost grows with the faces in a cell's box.
-    // Large triangles beside small ones (a box's face through a sphere)
-    // then each take a cell of their own, over the faces along them only.
+    // Cells a few triangles wide, by the median size of those cut. A tree's
+    // cost grows with the faces in the box around its cell: triangles much
+    // larger than the other operand's that face apart (the faces of a box
+    // through a sphere) would put all of the other operand inside it
+    // instead of the faces along each, so within a cell they go in one
+    // group for each way they face (the axis their normal leans on most,
+    // and its sign).
     float const other_size = MedianNearExtent(other, near, (other.first - in.a_start) / 3);
+    float const large = LARGE_TRIANGLES * other_size;
     vec3 const lo = own.bounds.lo;
     vec3 const size = own.bounds.hi - lo;
-    double cell = std::max((double)CELL_TRIANGLES * (other_size > 0.f ? other_size : own_size),
+    double cell = std::max((double)CELL_TRIANGLES * own_size,
                            (double)std::max({ size.x, size.y, size.z }) / (1 << 20));
     cell = std::max(cell, 1e-6);
     for (int i = 0; i < own.Count(); ++i)
@@ -271,9 +277,22 @@ std::vector<std::pair<uint64_t, int>> LocalCutting::Cells(bool x) const
             // Clamped as the grid's are, not-a-number (boxes out at
             // infinity) to the first.
             double const c = std::floor(((b.lo[k] + b.hi[k]) * 0.5 - lo[k]) / cell);
-            double const top = (double)((1 << 21) - 1);
-            key = key << 21 | (!(c > 0.0) ? 0 : c >= top ? (uint64_t)top : (uint64_t)c);
+            double const top = (double)((1 << 20) - 1);
+            key = key << 20 | (!(c > 0.0) ? 0 : c >= top ? (uint64_t)top : (uint64_t)c);
         }
+        int facing = 0;
+        if (other_size > 0.f &&
+            std::max({ b.hi.x - b.lo.x, b.hi.y - b.lo.y, b.hi.z - b.lo.z }) > large)
+        {
+            vec3 const n = cross(Corner(mesh, o, 1) - Corner(mesh, o, 0),
+                                 Corner(mesh, o, 2) - Corner(mesh, o, 0));
+            int axis = 0;
+            for (int k = 1; k < 3; ++k)
+                if (std::fabs(n[k]) > std::fabs(n[axis]))
+                    axis = k;
+            facing = 1 + 2 * axis + (n[axis] < 0.f);
+        }
+        key = key << 3 | (uint64_t)facing;
         cells.emplace_back(key, o);
     }
     std::sort(cells.begin(), cells.end());
