@@ -14,46 +14,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "easymesh/csg/bounding_box.h"
 #include "ruk/base/math.h"
 
 namespace ruk
 {
-
-struct BoundingBox
-{
-    vec3 lo = vec3(INFINITY), hi = vec3(-INFINITY);
-
-    bool Empty() const { return !(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z); }
-    bool Meets(BoundingBox const &b) const
-    {
-        return lo.x <= b.hi.x && b.lo.x <= hi.x && lo.y <= b.hi.y && b.lo.y <= hi.y &&
-               lo.z <= b.hi.z && b.lo.z <= hi.z;
-    }
-    void Add(vec3 p)
-    {
-        for (int k = 0; k < 3; ++k)
-        {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    }
-    void Add(BoundingBox const &b)
-    {
-        Add(b.lo);
-        Add(b.hi);
-    }
-    BoundingBox Grown(float by) const { return BoundingBox{ lo - vec3(by), hi + vec3(by) }; }
-    BoundingBox Common(BoundingBox const &b) const
-    {
-        BoundingBox c;
-        for (int k = 0; k < 3; ++k)
-        {
-            c.lo[k] = std::max(lo[k], b.lo[k]);
-            c.hi[k] = std::min(hi[k], b.hi[k]);
-        }
-        return c;
-    }
-};
 
 class BoxGrid
 {

@@ -117,7 +117,7 @@ void BspTree::StepPiece(Cutting &cut) const
     vec3 q[3];
     for (int i = 0; i < 3; ++i)
         q[i] = cut.vertices[piece.v[i]].position;
-    Box const piece_box = BoxOf(q, 3);
+    BoundingBox const piece_box = BoxOf(q, 3);
     if (!piece_box.Meets(m_subtree_box[piece.nodes.Last()]))
     {
         cut.EndVisit(); // nothing below can cut it

@@ -126,15 +126,11 @@ bool BspTree::WellInside(vec3 const *points, int count) const
     return true;
 }
 
-BspTree::Box BspTree::BoxOf(vec3 const *p, int count)
+BoundingBox BspTree::BoxOf(vec3 const *p, int count)
 {
-    Box b{ p[0], p[0] };
-    for (int i = 1; i < count; ++i)
-        for (int k = 0; k < 3; ++k)
-        {
-            b.lo[k] = std::min(b.lo[k], p[i][k]);
-            b.hi[k] = std::max(b.hi[k], p[i][k]);
-        }
+    BoundingBox b;
+    for (int i = 0; i < count; ++i)
+        b.Add(p[i]);
     return b;
 }
 
@@ -148,40 +144,18 @@ void BspTree::PrepareBoxes() const
     float grow = 1e-3f;
     for (int k = 0; k < 3; ++k)
         grow += 1e-3f * (m_hi[k] - m_lo[k]);
-    Box const none{ vec3(INFINITY), vec3(-INFINITY) };
-    m_own_box.assign(count, none);
-    m_subtree_box.assign(count, none);
+    m_own_box.assign(count, BoundingBox());
+    m_subtree_box.assign(count, BoundingBox());
     for (int n = 0; n < count; ++n)
         for (BspTriangle const &t : m_nodes[n].triangles)
-        {
-            Box b = BoxOf(t.p, 3);
-            b.lo = b.lo - vec3(grow);
-            b.hi = b.hi + vec3(grow);
-            Box &own = m_own_box[n];
-            for (int k = 0; k < 3; ++k)
-            {
-                own.lo[k] = std::min(own.lo[k], b.lo[k]);
-                own.hi[k] = std::max(own.hi[k], b.hi[k]);
-            }
-        }
+            m_own_box[n].Add(BoxOf(t.p, 3).Grown(grow));
     // Children come after their parents.
     for (int n = count - 1; n >= 0; --n)
     {
-        Box &sub = m_subtree_box[n];
-        for (int k = 0; k < 3; ++k)
-        {
-            sub.lo[k] = std::min(sub.lo[k], m_own_box[n].lo[k]);
-            sub.hi[k] = std::max(sub.hi[k], m_own_box[n].hi[k]);
-        }
+        m_subtree_box[n].Add(m_own_box[n]);
         int const parent = m_nodes[n].parent;
-        if (parent < 0)
-            continue;
-        Box &up = m_subtree_box[parent];
-        for (int k = 0; k < 3; ++k)
-        {
-            up.lo[k] = std::min(up.lo[k], sub.lo[k]);
-            up.hi[k] = std::max(up.hi[k], sub.hi[k]);
-        }
+        if (parent >= 0)
+            m_subtree_box[parent].Add(m_subtree_box[n]);
     }
     Spend(2 * (int64_t)count);
 }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "easymesh/csg/bounding_box.h"
 #include "ruk/base/array.h"
 #include "ruk/base/math.h"
 
@@ -250,18 +251,9 @@ private:
     // node's triangles, and of all triangles of the subtree under it. A
     // piece that stays clear of a subtree's bounds cannot be cut there, so
     // its visit of the subtree is over at once.
-    struct Box
-    {
-        vec3 lo, hi;
-        bool Meets(Box const &b) const
-        {
-            return lo.x <= b.hi.x && b.lo.x <= hi.x && lo.y <= b.hi.y && b.lo.y <= hi.y &&
-                   lo.z <= b.hi.z && b.lo.z <= hi.z;
-        }
-    };
-    static Box BoxOf(vec3 const *p, int count);
+    static BoundingBox BoxOf(vec3 const *p, int count);
     void PrepareBoxes() const;
-    mutable std::vector<Box> m_own_box, m_subtree_box; // per node, once complete
+    mutable std::vector<BoundingBox> m_own_box, m_subtree_box; // per node, once complete
 
     int NewNode(int parent, int side, int id, vec3 p0, vec3 p1, vec3 p2);
     int ClassifyPiece(vec3 p0, vec3 p1, vec3 p2) const;

@@ -194,10 +194,6 @@ std::vector<Cut> ClassifyApart(EasyMesh const &mesh, CsgOperation op, CsgOperand
     return cuts;
 }
 
-// What the budget charges for a pass over one triangle outside the trees
-// (bounds, volumes, welding, the closedness test): a few steps each.
-constexpr int64_t COST_SCAN = 4;
-
 // The tree of operand `of` (A: false, B: true), for cutting the other
 // operand: all of its triangles, in index order.
 void BuildTree(BspTree &tree, EasyMesh const &mesh, CsgOperands const &in, bool of)

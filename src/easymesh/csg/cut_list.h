@@ -38,6 +38,11 @@ struct Cut
     bool near = true;
 };
 
+// What the booleans' budget charges for a pass over one triangle outside
+// the trees (a box, a grid entry, welding, the closedness test, a group):
+// a few steps, as the trees count theirs.
+constexpr int64_t COST_SCAN = 4;
+
 // What applying the cuts will add, counted as they are made.
 struct CutNeeds
 {

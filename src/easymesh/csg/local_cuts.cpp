@@ -12,10 +12,6 @@ namespace ruk
 namespace
 {
 
-// What the work counts for a pass over one triangle (a box, a grid entry,
-// a group): a few steps, as the trees count theirs.
-constexpr int64_t COST_SCAN = 4;
-
 // The number of triangles' sizes a cell of cut triangles spans: larger
 // cells make fewer trees, each of more faces.
 constexpr float CELL_TRIANGLES = 2.f;
@@ -213,6 +209,9 @@ struct LocalCutting
     Operand operand[2];
     float margin;
     std::vector<char> near;
+    // The median size of each operand's near triangles (MarkTouching);
+    // 0 when none is.
+    float near_size[2] = { 0.f, 0.f };
 
     Cut &CutAt(int o) { return cuts[(o - in.a_start) / 3]; }
     bool Near(int o) const { return near[(o - in.a_start) / 3] != 0; }
@@ -246,9 +245,9 @@ float MedianNearExtent(Operand const &x, std::vector<char> const &near, int firs
 
 std::vector<std::pair<uint64_t, int>> LocalCutting::Cells(bool x) const
 {
-    Operand const &own = operand[x], &other = operand[!x];
+    Operand const &own = operand[x];
     std::vector<std::pair<uint64_t, int>> cells;
-    float const own_size = MedianNearExtent(own, near, (own.first - in.a_start) / 3);
+    float const own_size = near_size[x];
     if (own_size == 0.f)
         return cells;
     // Cells a few triangles wide, by the median size of those cut. A tree's
@@ -258,7 +257,7 @@ std::vector<std::pair<uint64_t, int>> LocalCutting::Cells(bool x) const
     // instead of the faces along each, so within a cell they go in one
     // group for each way they face (the axis their normal leans on most,
     // and its sign).
-    float const other_size = MedianNearExtent(other, near, (other.first - in.a_start) / 3);
+    float const other_size = near_size[!x];
     float const large = LARGE_TRIANGLES * other_size;
     vec3 const lo = own.bounds.lo;
     vec3 const size = own.bounds.hi - lo;
@@ -407,6 +406,9 @@ bool CutClosedOperands(EasyMesh const &mesh, CsgOperation op, CsgOperands const 
     work += 2 * COST_SCAN * (int64_t)cuts.size();
     if (!MarkTouching(mesh, c.operand[0], c.operand[1], c.margin, budget, c.near, work))
         return false;
+    for (int x = 0; x < 2; ++x)
+        c.near_size[x] =
+            MedianNearExtent(c.operand[x], c.near, (c.operand[x].first - in.a_start) / 3);
     for (bool x : { false, true })
     {
         std::vector<std::pair<uint64_t, int>> const cells = c.Cells(x);
